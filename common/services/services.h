@@ -1,0 +1,39 @@
+// The process-wide set of services. A process starts with console messages,
+// the system clock and a cursor that shows nothing; the host application and
+// tests install their own set with TScopedServices.
+#pragma once
+
+#include "common/services/busy_cursor.h"
+#include "common/services/clock.h"
+#include "common/services/operator_messages.h"
+#include "common/services/web_browser.h"
+
+namespace ostrel {
+
+struct TServiceSet {
+    IOperatorMessages* Messages = nullptr;
+    IClock* Clock = nullptr;
+    IBusyCursor* Cursor = nullptr;
+    IWebBrowser* Browser = nullptr;
+};
+
+// Accessors throw std::logic_error when the service is not installed.
+IOperatorMessages& OperatorMessages();
+IClock& Clock();
+IBusyCursor& BusyCursor();
+IWebBrowser& WebBrowser();
+
+// Installs the non-null members of a set for the lifetime of the scope and
+// restores the previous set afterwards.
+class TScopedServices {
+public:
+    explicit TScopedServices(const TServiceSet& set);
+    ~TScopedServices();
+    TScopedServices(const TScopedServices&) = delete;
+    TScopedServices& operator=(const TScopedServices&) = delete;
+
+private:
+    TServiceSet previous_;
+};
+
+} // namespace ostrel

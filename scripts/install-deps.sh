@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, test and run.
+# Idempotent: when all packages are present it changes nothing and asks no
+# package server.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build ccache g++ clang libclang-rt-14-dev pkg-config
+  # test and benchmark frameworks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # libraries
+  qt6-base-dev libgl-dev libsqlite3-dev libcpp-httplib-dev libsodium-dev nlohmann-json3-dev
+  # peers used by tests and benchmarks
+  libpugixml-dev libxml2-utils srecord binutils-mips-linux-gnu zint zbar-tools
+  # running the station and looking at it
+  xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: the full
+# build's CTest suite, the plain C++ libraries' tests under the address and
+# undefined-behaviour sanitizers, and a short libFuzzer run of each fuzz
+# target. FUZZ_SECONDS sets the length of each fuzz run (default 20).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+cmake --preset default >/dev/null
+cmake --build --preset default -j 2
+ctest --preset default
+
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j 2
+ctest --preset asan
+
+scripts/fuzz-smoke.sh build-asan "${FUZZ_SECONDS:-20}"
