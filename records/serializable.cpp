@@ -66,10 +66,14 @@ void TSerializable::ReadFrom(TSerializer&) {}
 
 std::string TSerializable::DefaultElementName() const { return "XML" + ClassName(); }
 
+void TSerializable::SetOnDestroy(TNotifyEvent handler) {
+    onDestroy_ = handler ? std::make_unique<TNotifyEvent>(std::move(handler)) : nullptr;
+}
+
 void TSerializable::Free() {
     Finalize();
-    if (OnDestroy) {
-        OnDestroy(this);
+    if (onDestroy_) {
+        (*onDestroy_)(this);
     }
     delete this;
 }

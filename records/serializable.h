@@ -76,8 +76,12 @@ public:
     // "XML" followed by the class name.
     virtual std::string DefaultElementName() const;
 
-    // Fired during destruction, after Finalize.
-    std::function<void(TSerializable* sender)> OnDestroy;
+    // The notification fired during destruction, after Finalize; an empty
+    // function clears it. Kept out of line: most records never have one, and
+    // element trees hold millions of records.
+    using TNotifyEvent = std::function<void(TSerializable* sender)>;
+    void SetOnDestroy(TNotifyEvent handler);
+    bool HasOnDestroy() const { return onDestroy_ != nullptr; }
 
     // Destroys now, whatever the reference count: Finalize, OnDestroy, delete.
     void Free();
@@ -95,6 +99,7 @@ protected:
 
 private:
     TRefCount refs_;
+    std::unique_ptr<TNotifyEvent> onDestroy_;
 };
 
 // The record constructor for a class known at compile time: new, then

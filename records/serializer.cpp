@@ -24,7 +24,15 @@ std::vector<std::string_view> EnumNames(std::string_view names) {
 }
 } // namespace
 
-TSerializer::TSerializer() : Locale(DefaultLocaleSettings()) {}
+TSerializer::TSerializer() = default;
+
+const TLocaleSettings& TSerializer::Locale() const {
+    return locale_ ? *locale_ : DefaultLocaleSettings();
+}
+
+void TSerializer::SetLocale(const TLocaleSettings& settings) {
+    locale_ = std::make_shared<const TLocaleSettings>(settings);
+}
 
 void TSerializer::Write(const std::string&) {}
 void TSerializer::WriteLine(const std::string&) {}
@@ -42,14 +50,14 @@ void TSerializer::Flush() {}
 
 void TSerializer::DateTimeToText(TDateTimeKind kind, std::string& text, TDateTime value) {
     text = value == kNilDateTime ? kNilMarker
-                                 : FormatDateTimeText(kind, value, UseXmlDateFormat, Locale);
+                                 : FormatDateTimeText(kind, value, UseXmlDateFormat, Locale());
 }
 
 TDateTime TSerializer::TextToDateTime(const std::string& text, TDateTimeKind kind) {
     if (text == kNilMarker) {
         return kNilDateTime;
     }
-    return ParseDateTimeText(text, kind, UseXmlDateFormat, Locale);
+    return ParseDateTimeText(text, kind, UseXmlDateFormat, Locale());
 }
 
 bool TSerializer::HasValue(const std::string&) { return true; }
@@ -100,13 +108,13 @@ void TSerializer::ReadSingle(const std::string& name, float& value) {
     if (text == kNilMarker) {
         value = kNilSingle;
     } else {
-        value = TextToFloat(text, Locale.DecimalSeparator, parsed) ? static_cast<float>(parsed) : 0;
+        value = TextToFloat(text, Locale().DecimalSeparator, parsed) ? static_cast<float>(parsed) : 0;
     }
 }
 
 void TSerializer::WriteSingle(const std::string& name, float value) {
     WriteString(name, value == kNilSingle ? kNilMarker
-                                          : FloatToText(value, Locale.DecimalSeparator));
+                                          : FloatToText(value, Locale().DecimalSeparator));
 }
 
 void TSerializer::ReadDouble(const std::string& name, double& value) {
@@ -117,14 +125,14 @@ void TSerializer::ReadDouble(const std::string& name, double& value) {
     }
     if (text == kNilMarker) {
         value = kNilDouble;
-    } else if (!TextToFloat(text, Locale.DecimalSeparator, value)) {
+    } else if (!TextToFloat(text, Locale().DecimalSeparator, value)) {
         value = 0;
     }
 }
 
 void TSerializer::WriteDouble(const std::string& name, double value) {
-    std::string text = FloatToText(value, Locale.DecimalSeparator);
-    WriteString(name, text == FloatToText(kNilDouble, Locale.DecimalSeparator) ? kNilMarker : text);
+    std::string text = FloatToText(value, Locale().DecimalSeparator);
+    WriteString(name, text == FloatToText(kNilDouble, Locale().DecimalSeparator) ? kNilMarker : text);
 }
 
 namespace {
@@ -201,13 +209,13 @@ void TSerializer::WriteInt64(const std::string& name, int64_t value) {
 void TSerializer::ReadCurrency(const std::string& name, TCurrency& value) {
     std::string text;
     ReadString(name, text);
-    if (!text.empty() && !TextToCurrency(text, Locale.DecimalSeparator, value)) {
+    if (!text.empty() && !TextToCurrency(text, Locale().DecimalSeparator, value)) {
         value = TCurrency{};
     }
 }
 
 void TSerializer::WriteCurrency(const std::string& name, TCurrency value) {
-    WriteString(name, CurrencyToText(value, Locale.DecimalSeparator));
+    WriteString(name, CurrencyToText(value, Locale().DecimalSeparator));
 }
 
 void TSerializer::ReadObject(const std::string&, TSerializable*) {}

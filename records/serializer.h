@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,13 @@ public:
     bool OmitAttributes = false;
     // xsi:type attributes are rendered everywhere, not only on typed elements.
     bool WriteTypeAttributes = false;
-    // Copied from DefaultLocaleSettings() on construction.
-    TLocaleSettings Locale;
+    // The locale formats and decimal separator in use: the process default
+    // (DefaultLocaleSettings) unless SetLocale gave this serialiser its own.
+    const TLocaleSettings& Locale() const;
+    void SetLocale(const TLocaleSettings& settings);
+    // Shares another serialiser's locale choice (children of an element tree
+    // use their root's).
+    void ShareLocale(const TSerializer& other) { locale_ = other.locale_; }
 
     // Text level, used by the text serialisers when rendering and parsing.
     virtual void Write(const std::string& text);
@@ -104,6 +110,9 @@ public:
     virtual void WriteStrings(const std::string& name, const TStrings& strings);
     virtual void WriteStringArray(const std::string& name, const TStrings& strings);
     virtual void ReadStringArray(const std::string& name, TStrings& strings);
+
+private:
+    std::shared_ptr<const TLocaleSettings> locale_;
 };
 
 } // namespace ostrel

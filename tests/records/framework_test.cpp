@@ -42,10 +42,10 @@ struct EventsScope {
 TEST(SerializableTest, LifeCycleRunsInitializeThenFinalizeThenOnDestroy) {
     EventsScope scope;
     TSerializable* record = TTracedRecord::StaticClass().Create();
-    record->OnDestroy = [&](TSerializable* sender) {
+    record->SetOnDestroy([&](TSerializable* sender) {
         EXPECT_EQ(sender, record);
         scope.events.push_back("OnDestroy");
-    };
+    });
     EXPECT_EQ(record->RefCount(), 0u);
     record->AddRef();
     record->Release();

@@ -16,7 +16,7 @@ struct SerializerTest : ::testing::Test {
     TOwned<TRecordingSerializer> serializer = MakeOwned<TRecordingSerializer>();
     TRecordingSerializer& s = *serializer;
 
-    void SetUp() override { s.Locale = TLocaleSettings(); }
+    void SetUp() override { s.SetLocale(TLocaleSettings()); }
 };
 
 TEST_F(SerializerTest, SentinelsWriteTheNilMarkerAndReadBack) {
@@ -152,7 +152,9 @@ TEST_F(SerializerTest, UnreadableNumbersReadAsZero) {
 }
 
 TEST_F(SerializerTest, LocaleDecimalSeparatorIsUsedBothWays) {
-    s.Locale.DecimalSeparator = ',';
+    TLocaleSettings comma;
+    comma.DecimalSeparator = ',';
+    s.SetLocale(comma);
     s.WriteDouble("D", 2.5);
     EXPECT_EQ(s.Values["D"], "2,5");
     double d = 0;
@@ -227,8 +229,10 @@ TEST_F(SerializerTest, XmlDateTimeReading) {
 
 TEST_F(SerializerTest, LocaleDateTimeTexts) {
     s.UseXmlDateFormat = false;
-    s.Locale.DateSeparator = '.';
-    s.Locale.ShortDateFormat = "dd.mm.yyyy";
+    TLocaleSettings german;
+    german.DateSeparator = '.';
+    german.ShortDateFormat = "dd.mm.yyyy";
+    s.SetLocale(german);
     TDateTime value = Make(2024, 3, 9, 14, 5, 6, 0);
     s.WriteDateTime("T", value);
     EXPECT_EQ(s.Values["T"], "2024.03.09 14:05:06");
@@ -239,7 +243,8 @@ TEST_F(SerializerTest, LocaleDateTimeTexts) {
     s.Values["T"] = "09.03.2024 14:05";
     s.ReadDateTime("T", back);
     EXPECT_NEAR(back, Make(2024, 3, 9, 14, 5, 0, 0), 1e-9);
-    s.Locale.LongTimeFormat = "h:nn:ss AMPM";
+    german.LongTimeFormat = "h:nn:ss AMPM";
+    s.SetLocale(german);
     s.WriteTime("Ti", value);
     EXPECT_EQ(s.Values["Ti"], "2:05:06 PM");
     TDateTime time = 0;
