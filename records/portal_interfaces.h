@@ -1,0 +1,45 @@
+// IPortalObject, the interface every portal record answers (copying and
+// identity), and FindInterfaceInChain for answering QueryInterface.
+#pragma once
+
+#include "common/com/date_time.h"
+#include "common/com/iunknown.h"
+#include "common/com/wide_string.h"
+
+namespace ostrel {
+
+class TSerializable;
+
+class IPortalObject : public IUnknown {
+public:
+    using BaseInterface = IUnknown;
+    static constexpr Guid IID = "{35D59865-D841-4B74-A9A6-6CEB8FAB52C2}"_guid;
+
+    // A new independent record of the same class with copies of every field
+    // and list entry.
+    virtual HResult Clone(IPortalObject** copy) = 0;
+    // Copies this record's fields into target when target supports this
+    // record's own interface; otherwise copies nothing. S_OK either way.
+    virtual HResult AssignTo(IPortalObject* target) = 0;
+    // The implementing record object (no reference is taken); meaningful only
+    // to code linked with librecords.
+    virtual HResult GetObject(TSerializable** object) = 0;
+    // The class name, for example "TEPM_Board".
+    virtual HResult GetClassName(WideString* name) = 0;
+};
+
+// Finds iid along an interface's chain of bases (each names its base as
+// BaseInterface); fills *object without taking a reference.
+template <class I> bool FindInterfaceInChain(I* self, const Guid& iid, void** object) {
+    if (iid == I::IID) {
+        *object = self;
+        return true;
+    }
+    if constexpr (requires { typename I::BaseInterface; }) {
+        return FindInterfaceInChain<typename I::BaseInterface>(self, iid, object);
+    } else {
+        return false;
+    }
+}
+
+} // namespace ostrel
