@@ -1,0 +1,63 @@
+#include "common/memory_tree_grid.h"
+
+#include <stdexcept>
+
+namespace ostrel {
+
+std::string TMemoryTreeGridRow::Text(int column) const {
+    auto it = cells_.find(column);
+    return it == cells_.end() ? std::string() : it->second;
+}
+
+void TMemoryTreeGridRow::SetText(int column, const std::string& text) { cells_[column] = text; }
+
+ITreeGridRow* TMemoryTreeGridRow::AddChild() {
+    children_.push_back(std::make_unique<TMemoryTreeGridRow>(this));
+    return children_.back().get();
+}
+
+ITreeGridRow* TMemoryTreeGridRow::Child(int index) const {
+    if (index < 0 || index >= ChildCount()) {
+        return nullptr;
+    }
+    return children_[static_cast<size_t>(index)].get();
+}
+
+void TMemoryTreeGrid::BeginUpdate() {
+    ++updateDepth_;
+    ++updatesOpened_;
+}
+
+void TMemoryTreeGrid::EndUpdate() {
+    if (updateDepth_ == 0) {
+        throw std::logic_error("EndUpdate without BeginUpdate");
+    }
+    --updateDepth_;
+}
+
+void TMemoryTreeGrid::Clear() {
+    rows_.clear();
+    focused_ = nullptr;
+    scrolledTo_ = nullptr;
+}
+
+ITreeGridRow* TMemoryTreeGrid::AddRow() {
+    rows_.push_back(std::make_unique<TMemoryTreeGridRow>(nullptr));
+    return rows_.back().get();
+}
+
+ITreeGridRow* TMemoryTreeGrid::Row(int index) const {
+    if (index < 0 || index >= RowCount()) {
+        return nullptr;
+    }
+    return rows_[static_cast<size_t>(index)].get();
+}
+
+void TMemoryTreeGrid::FocusRow(ITreeGridRow* row) {
+    focused_ = row;
+    if (row) {
+        scrolledTo_ = row;
+    }
+}
+
+} // namespace ostrel
