@@ -9,7 +9,9 @@ std::string TMemoryTreeGridRow::Text(int column) const {
     return it == cells_.end() ? std::string() : it->second;
 }
 
-void TMemoryTreeGridRow::SetText(int column, const std::string& text) { cells_[column] = text; }
+void TMemoryTreeGridRow::SetText(int column, const std::string& text) {
+    cells_[column] = text;
+}
 
 ITreeGridRow* TMemoryTreeGridRow::AddChild() {
     children_.push_back(std::make_unique<TMemoryTreeGridRow>(this));

@@ -3,11 +3,11 @@
 // scrolled into view, and how many update brackets were opened.
 #pragma once
 
+#include "common/tree_grid.h"
+
 #include <map>
 #include <memory>
 #include <vector>
-
-#include "common/tree_grid.h"
 
 namespace ostrel {
 

@@ -2,11 +2,11 @@
 // sleeps; the fake one advances at once, so no test ever waits.
 #pragma once
 
+#include "common/com/date_time.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
-
-#include "common/com/date_time.h"
 
 namespace ostrel {
 

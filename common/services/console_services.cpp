@@ -63,11 +63,13 @@ void TSystemClock::Wait(std::chrono::milliseconds duration) {
 TimerId TSystemClock::StartTimer(std::chrono::milliseconds interval, std::function<void()> onTick,
                                  bool repeat) {
     TimerId id = nextId_++;
-    timers_[id] = Timer{std::chrono::steady_clock::now() + interval, interval, std::move(onTick),
-                        repeat};
+    timers_[id] =
+        Timer{std::chrono::steady_clock::now() + interval, interval, std::move(onTick), repeat};
     return id;
 }
 
-void TSystemClock::StopTimer(TimerId timer) { timers_.erase(timer); }
+void TSystemClock::StopTimer(TimerId timer) {
+    timers_.erase(timer);
+}
 
 } // namespace ostrel

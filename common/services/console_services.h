@@ -2,12 +2,12 @@
 // system clock, and a cursor that shows nothing.
 #pragma once
 
-#include <map>
-#include <ostream>
-
 #include "common/services/busy_cursor.h"
 #include "common/services/clock.h"
 #include "common/services/operator_messages.h"
+
+#include <map>
+#include <ostream>
 
 namespace ostrel {
 

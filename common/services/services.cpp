@@ -1,9 +1,10 @@
 #include "common/services/services.h"
 
+#include "common/services/console_services.h"
+#include "common/services/linux_workstation.h"
+
 #include <iostream>
 #include <stdexcept>
-
-#include "common/services/console_services.h"
 
 namespace ostrel {
 
@@ -12,7 +13,8 @@ TServiceSet& Current() {
     static TConsoleOperatorMessages messages(std::cerr);
     static TSystemClock clock;
     static TNoBusyCursor cursor;
-    static TServiceSet set{&messages, &clock, &cursor, nullptr};
+    static TLinuxWorkstation workstation;
+    static TServiceSet set{&messages, &clock, &cursor, nullptr, &workstation};
     return set;
 }
 
@@ -24,10 +26,21 @@ template <class T> T& Require(T* service, const char* name) {
 }
 } // namespace
 
-IOperatorMessages& OperatorMessages() { return Require(Current().Messages, "operator messages"); }
-IClock& Clock() { return Require(Current().Clock, "clock"); }
-IBusyCursor& BusyCursor() { return Require(Current().Cursor, "busy cursor"); }
-IWebBrowser& WebBrowser() { return Require(Current().Browser, "web browser"); }
+IOperatorMessages& OperatorMessages() {
+    return Require(Current().Messages, "operator messages");
+}
+IClock& Clock() {
+    return Require(Current().Clock, "clock");
+}
+IBusyCursor& BusyCursor() {
+    return Require(Current().Cursor, "busy cursor");
+}
+IWebBrowser& WebBrowser() {
+    return Require(Current().Browser, "web browser");
+}
+IWorkstation& Workstation() {
+    return Require(Current().Workstation, "workstation");
+}
 
 TScopedServices::TScopedServices(const TServiceSet& set) : previous_(Current()) {
     TServiceSet& current = Current();
@@ -43,8 +56,13 @@ TScopedServices::TScopedServices(const TServiceSet& set) : previous_(Current()) 
     if (set.Browser) {
         current.Browser = set.Browser;
     }
+    if (set.Workstation) {
+        current.Workstation = set.Workstation;
+    }
 }
 
-TScopedServices::~TScopedServices() { Current() = previous_; }
+TScopedServices::~TScopedServices() {
+    Current() = previous_;
+}
 
 } // namespace ostrel

@@ -1,5 +1,6 @@
 // The process-wide set of services. A process starts with console messages,
-// the system clock and a cursor that shows nothing; the host application and
+// the system clock, a cursor that shows nothing and the Linux workstation
+// identity; the host application and
 // tests install their own set with TScopedServices.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include "common/services/clock.h"
 #include "common/services/operator_messages.h"
 #include "common/services/web_browser.h"
+#include "common/services/workstation.h"
 
 namespace ostrel {
 
@@ -15,6 +17,7 @@ struct TServiceSet {
     IClock* Clock = nullptr;
     IBusyCursor* Cursor = nullptr;
     IWebBrowser* Browser = nullptr;
+    IWorkstation* Workstation = nullptr;
 };
 
 // Accessors throw std::logic_error when the service is not installed.
@@ -22,6 +25,7 @@ IOperatorMessages& OperatorMessages();
 IClock& Clock();
 IBusyCursor& BusyCursor();
 IWebBrowser& WebBrowser();
+IWorkstation& Workstation();
 
 // Installs the non-null members of a set for the lifetime of the scope and
 // restores the previous set afterwards.

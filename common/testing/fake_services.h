@@ -2,12 +2,12 @@
 // and fires due timers in time order; nothing sleeps.
 #pragma once
 
+#include "common/services/services.h"
+
 #include <deque>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "common/services/services.h"
 
 namespace ostrel::testing {
 
@@ -81,14 +81,22 @@ public:
     bool Succeeds = true;
 };
 
+class FakeWorkstation : public IWorkstation {
+public:
+    TWorkstationIdentity Identity() override { return Value; }
+    TWorkstationIdentity Value{"BENCH-07", "operator", "FACTORY", "1A2B-3C4D",
+                               "00-11-22-33-44-55,AA-BB-CC-DD-EE-FF"};
+};
+
 // A full set of fakes, installed for the lifetime of the object.
 class FakeServices {
 public:
-    FakeServices() : scope_({&Messages, &Clock, &Cursor, &Browser}) {}
+    FakeServices() : scope_({&Messages, &Clock, &Cursor, &Browser, &Workstation}) {}
     FakeOperatorMessages Messages;
     FakeClock Clock;
     FakeBusyCursor Cursor;
     FakeWebBrowser Browser;
+    FakeWorkstation Workstation;
 
 private:
     TScopedServices scope_;

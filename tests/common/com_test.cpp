@@ -1,16 +1,15 @@
 // The binary contract: GUIDs, statuses, references, wide strings, dates and
 // the exception/status seam.
-#include <cstdlib>
-#include <cstring>
-#include <stdexcept>
-
-#include <gtest/gtest.h>
-
 #include "common/com/com_ptr.h"
 #include "common/com/date_time.h"
 #include "common/com/guard.h"
 #include "common/com/utf.h"
 #include "common/com/wide_string.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace ostrel {
 namespace {
@@ -180,8 +179,11 @@ TEST(DateTimeTest, DayCountsFromTheEpoch) {
         int Year, Month, Day;
         double Value;
     };
-    const Case kCases[] = {{1899, 12, 30, 0}, {1900, 1, 1, 2}, {2000, 1, 1, 36526},
-                           {1899, 12, 29, -1}, {2024, 2, 29, 45351}};
+    const Case kCases[] = {{1899, 12, 30, 0},
+                           {1900, 1, 1, 2},
+                           {2000, 1, 1, 36526},
+                           {1899, 12, 29, -1},
+                           {2024, 2, 29, 45351}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.Value);
         TDateTime value = 99;

@@ -1,8 +1,8 @@
 // The fakes other tests rely on: scripted confirmations, timers on the fake
 // clock, and installing a set over the defaults.
-#include <gtest/gtest.h>
-
 #include "common/testing/fake_services.h"
+
+#include <gtest/gtest.h>
 
 namespace ostrel::testing {
 namespace {
@@ -12,8 +12,10 @@ using namespace std::chrono_literals;
 TEST(FakeClockTest, FiresTimersInDueOrderAndAdvancesNow) {
     FakeClock clock;
     std::vector<std::string> fired;
-    clock.StartTimer(300ms, [&] { fired.push_back("b"); }, /*repeat=*/false);
-    TimerId repeating = clock.StartTimer(100ms, [&] { fired.push_back("a"); }, /*repeat=*/true);
+    clock.StartTimer(
+        300ms, [&] { fired.push_back("b"); }, /*repeat=*/false);
+    TimerId repeating = clock.StartTimer(
+        100ms, [&] { fired.push_back("a"); }, /*repeat=*/true);
     TDateTime start = clock.Now();
     clock.Wait(350ms);
     EXPECT_EQ(fired, (std::vector<std::string>{"a", "a", "b", "a"}));
@@ -27,7 +29,13 @@ TEST(FakeClockTest, FiresTimersInDueOrderAndAdvancesNow) {
 TEST(FakeClockTest, ATimerStartedFromATickFiresLater) {
     FakeClock clock;
     int second = 0;
-    clock.StartTimer(10ms, [&] { clock.StartTimer(10ms, [&] { ++second; }, false); }, false);
+    clock.StartTimer(
+        10ms,
+        [&] {
+            clock.StartTimer(
+                10ms, [&] { ++second; }, false);
+        },
+        false);
     clock.Wait(15ms);
     EXPECT_EQ(second, 0);
     clock.Wait(5ms);
