@@ -1,0 +1,66 @@
+// Text forms shared by the production controller and the identification
+// dialogs: batch and vendor names, batch numbers, the host's comma text and
+// the Index order of stages and elements.
+#pragma once
+
+#include "common/com/com_ptr.h"
+#include "common/com/wide_string.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrel {
+
+// "AB-" and the number padded with zeros to seven digits; longer numbers
+// unpadded.
+std::string BatchName(int64_t number);
+// "VN-" and the number, padded the same way.
+std::string VendorName(int64_t number);
+// The run of decimal digits at the end of a batch name (taken as at most 255
+// characters) as a number; 0 when the name does not end in a digit or the
+// digits do not fit.
+int32_t BatchNumberOfName(std::string_view instanceName);
+
+// Items joined by commas; an item holding a blank, a control character, a
+// comma or a double quote is enclosed in double quotes with inner quotes
+// doubled.
+std::string CommaText(const std::vector<std::string>& items);
+// The reverse: items of a comma text, quoted ones unquoted.
+std::vector<std::string> ParseCommaText(std::string_view text);
+
+// The Index text read as a decimal integer; 0 when it is not one.
+int32_t IndexKey(const WideString& index);
+
+// Orders entries ascending by key with the exchange rule of the definition
+// screens: for each position i, every later position j (in order) whose key
+// is smaller than the key at i is swapped into i. Entries with equal keys end
+// in the order this rule produces, which the screens show.
+template <class T, class Key> void ExchangeSort(std::vector<T>& entries, Key&& keyOf) {
+    std::vector<int32_t> keys;
+    keys.reserve(entries.size());
+    for (const auto& entry : entries) {
+        keys.push_back(keyOf(entry));
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        for (size_t j = i; j < entries.size(); ++j) {
+            if (keys[j] < keys[i]) {
+                std::swap(keys[i], keys[j]);
+                std::swap(entries[i], entries[j]);
+            }
+        }
+    }
+}
+
+// Sorts records that have GetIndex by their Index text.
+template <class I> void SortByIndex(std::vector<ComPtr<I>>& records) {
+    ExchangeSort(records, [](const ComPtr<I>& record) {
+        WideString index;
+        record->GetIndex(&index);
+        return IndexKey(index);
+    });
+}
+
+} // namespace ostrel
