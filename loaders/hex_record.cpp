@@ -1,0 +1,78 @@
+#include "loaders/hex_record.h"
+
+namespace ostrel {
+
+namespace {
+constexpr uint8_t kNotHex = 0xFF;
+
+constexpr std::array<uint8_t, 256> MakeHexDigitTable() {
+    std::array<uint8_t, 256> table{};
+    for (auto& value : table) {
+        value = kNotHex;
+    }
+    for (int c = '0'; c <= '9'; ++c) {
+        table[c] = static_cast<uint8_t>(c - '0');
+    }
+    for (int c = 'A'; c <= 'F'; ++c) {
+        table[c] = static_cast<uint8_t>(c - 'A' + 10);
+        table[c - 'A' + 'a'] = static_cast<uint8_t>(c - 'A' + 10);
+    }
+    return table;
+}
+
+constexpr std::array<uint8_t, 256> kHexDigit = MakeHexDigitTable();
+
+// The value of the digits characters at position, up to the first non-digit
+// or the end of the line.
+inline uint32_t ReadField(std::string_view line, size_t position, size_t digits) {
+    uint32_t value = 0;
+    size_t end = position + digits < line.size() ? position + digits : line.size();
+    for (size_t i = position; i < end; ++i) {
+        uint8_t digit = kHexDigit[static_cast<uint8_t>(line[i])];
+        if (digit == kNotHex) {
+            break;
+        }
+        value = value << 4 | digit;
+    }
+    return value;
+}
+
+// Two hexadecimal digits wholly inside the line (digits are 0 to 15, the
+// no-digit mark has every bit set); otherwise ReadField's rules.
+inline uint8_t ReadByteField(std::string_view line, size_t position) {
+    if (position + 2 <= line.size()) {
+        uint8_t high = kHexDigit[static_cast<uint8_t>(line[position])];
+        uint8_t low = kHexDigit[static_cast<uint8_t>(line[position + 1])];
+        if ((high | low) <= 0x0F) {
+            return static_cast<uint8_t>(high << 4 | low);
+        }
+    }
+    return static_cast<uint8_t>(ReadField(line, position, 2));
+}
+} // namespace
+
+bool THexRecord::Parse(std::string_view line) {
+    if (line.size() > kMaxLineLength) {
+        line = line.substr(0, kMaxLineLength);
+    }
+    Length = 0;
+    Address = 0;
+    RecordType = 5;
+    Checksum = 0;
+    if (line.size() <= 8 || line[0] != ':') {
+        return false;
+    }
+    Length = ReadByteField(line, 1);
+    Address = static_cast<uint16_t>(ReadField(line, 3, 4));
+    RecordType = ReadByteField(line, 7);
+    unsigned sum = Length + (Address >> 8) + (Address & 0xFF) + RecordType;
+    size_t position = 9;
+    for (size_t i = 0; i < Length; ++i, position += 2) {
+        Data[i] = ReadByteField(line, position);
+        sum += Data[i];
+    }
+    Checksum = ReadByteField(line, position);
+    return ((sum + Checksum) & 0xFF) == 0;
+}
+
+} // namespace ostrel

@@ -1,0 +1,204 @@
+// Loading Intel HEX files: data and extended linear address records, bad
+// lines counted and reported, nothing written past the image's end.
+#include "common/testing/fake_services.h"
+#include "loaders/hex_loader.h"
+#include "tests/loaders/guarded_image.h"
+#include "tests/loaders/hex_line.h"
+#include "tests/loaders/scratch_folder.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ostrel {
+namespace {
+
+using testing::FakeOperatorMessages;
+using testing::HexLine;
+using testing::TGuardedImage;
+using testing::TScratchFolder;
+
+const std::string kEnd = ":00000001FF";
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+std::string Summary(uint32_t lines) {
+    return "Errors Found When Loading Hex File: case.hex\r\r     Lines With Errors: " +
+           std::to_string(lines);
+}
+
+struct THexCase {
+    const char* Name;
+    std::string Text;
+    size_t ImageCells;
+    bool Ok;
+    uint32_t Size;
+    uint32_t Errors;
+    std::vector<std::string> Messages;
+    std::vector<std::pair<size_t, uint32_t>> Cells;
+};
+
+TEST(HexLoaderTest, LoadsRecordsAndCountsRefusedLines) {
+    std::vector<uint8_t> sixteen;
+    for (uint8_t i = 0; i < 16; ++i) {
+        sixteen.push_back(static_cast<uint8_t>(0xF0 + i));
+    }
+    const std::string badChecksum = ":0100100055AB";
+    const THexCase cases[] = {
+        {"only an end-of-file record", Lines({kEnd}), 65536, true, 0, 0, {}, {}},
+        {"16 bytes at FFF0 end at 65536",
+         Lines({HexLine(0, 0xFFF0, sixteen), kEnd}),
+         65536,
+         true,
+         65536,
+         0,
+         {},
+         {{0xFFEF, 0}, {0xFFF0, 0xF0}, {0xFFFF, 0xFF}}},
+        {"extended linear address moves data to 65536",
+         Lines({HexLine(4, 0, {0x00, 0x01}), HexLine(0, 0x0002, {0x11, 0x22}), kEnd}),
+         65536 + 16,
+         true,
+         65536 + 4,
+         0,
+         {},
+         {{0x0002, 0}, {0x10002, 0x11}, {0x10003, 0x22}}},
+        {"bad checksum counted, its data not loaded, good lines loaded",
+         Lines({HexLine(0, 0x0000, {0xAA}), badChecksum, HexLine(0, 0x0020, {0xBB}), kEnd}),
+         65536,
+         false,
+         0x21,
+         1,
+         {"Hex File Error : Line 2", Summary(1)},
+         {{0x0000, 0xAA}, {0x0010, 0}, {0x0020, 0xBB}}},
+        {"blank line is bad",
+         Lines({HexLine(0, 0x0000, {0x55}), "", kEnd}),
+         65536,
+         false,
+         1,
+         1,
+         {"Hex File Error : Line 2", Summary(1)},
+         {{0x0000, 0x55}}},
+        {"only the first bad line has its own box",
+         Lines({HexLine(0, 0x0000, {0x01}), "garbage", kEnd, ":0000"}),
+         65536,
+         false,
+         1,
+         2,
+         {"Hex File Error : Line 2", Summary(2)},
+         {{0x0000, 0x01}}},
+        {"lower-case digits",
+         Lines({":02abcd00c0fec8", kEnd}),
+         65536,
+         true,
+         0xABCF,
+         0,
+         {},
+         {{0xABCD, 0xC0}, {0xABCE, 0xFE}}},
+        {"records after end of file are used",
+         Lines({kEnd, HexLine(0, 0x0100, {0x42})}),
+         65536,
+         true,
+         0x101,
+         0,
+         {},
+         {{0x0100, 0x42}}},
+        {"segment and start address records are passed over",
+         Lines({HexLine(2, 0, {0x10, 0x00}), HexLine(3, 0, {0, 0, 0, 0}),
+                HexLine(5, 0, {0, 0, 0x10, 0}), HexLine(0, 0x0004, {0x99}), kEnd}),
+         65536,
+         true,
+         5,
+         0,
+         {},
+         {{0x0004, 0x99}}},
+        {"CR LF and lone CR end lines, no final line end",
+         HexLine(0, 0, {0x11}) + "\r\n" + HexLine(0, 1, {0x22}) + "\r" + kEnd,
+         65536,
+         true,
+         2,
+         0,
+         {},
+         {{0, 0x11}, {1, 0x22}}},
+        {"a record past the image's end is refused and counted",
+         Lines({HexLine(0, 0x0000, {0x01}), HexLine(4, 0, {0x00, 0x01}),
+                HexLine(0, 0x0000, {0x77, 0x78}), kEnd}),
+         65536,
+         false,
+         1,
+         1,
+         {"Hex File Error : Line 3 : Address Beyond Memory Image", Summary(1)},
+         {{0x0000, 0x01}}},
+        {"a record reaching past the end writes none of its bytes",
+         Lines({HexLine(0, 0xFFFE, {0x01, 0x02, 0x03}), kEnd}),
+         65536,
+         false,
+         0,
+         1,
+         {"Hex File Error : Line 1 : Address Beyond Memory Image", Summary(1)},
+         {{0xFFFE, 0}, {0xFFFF, 0}}},
+        {"a record ending exactly at the image's end fits",
+         Lines({HexLine(0, 0xFFFE, {0x01, 0x02, 0x03}), kEnd}),
+         65536 + 1,
+         true,
+         65536 + 1,
+         0,
+         {},
+         {{0xFFFE, 1}, {0x10000, 3}}},
+        {"an empty file loads nothing", "", 65536, true, 0, 0, {}, {}},
+    };
+    TScratchFolder folder;
+    for (const THexCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        testing::FakeServices services;
+        TGuardedImage image(c.ImageCells);
+        uint32_t size = 99;
+        uint32_t errors = 99;
+        EXPECT_EQ(LoadHexFile(folder.Write("case.hex", c.Text), image.Image(), size, errors), c.Ok);
+        EXPECT_EQ(size, c.Size);
+        EXPECT_EQ(errors, c.Errors);
+        EXPECT_EQ(services.Messages.TextsOf(FakeOperatorMessages::Kind::Error), c.Messages);
+        for (auto [address, value] : c.Cells) {
+            EXPECT_EQ(image[address], value) << "cell " << address;
+        }
+        EXPECT_TRUE(image.GuardIntact());
+    }
+}
+
+TEST(HexLoaderTest, MissingFileShowsNotFoundThenTheSummary) {
+    testing::FakeServices services;
+    TScratchFolder folder;
+    TGuardedImage image(65536);
+    const std::string path = folder.PathOf("absent.hex");
+    uint32_t size = 99;
+    uint32_t errors = 99;
+    EXPECT_FALSE(LoadHexFile(path, image.Image(), size, errors));
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(errors, 0u);
+    EXPECT_EQ(services.Messages.TextsOf(FakeOperatorMessages::Kind::Error),
+              (std::vector<std::string>{
+                  "File " + path + " Not Found",
+                  "Errors Found When Loading Hex File: absent.hex\r\r     Lines With Errors: 0"}));
+}
+
+TEST(HexLoaderTest, CreationClearsTheFirst65536CellsOnly) {
+    TGuardedImage image(65536 + 8, /*fill=*/0x77);
+    THexLoader loader("unused.hex", image.Image());
+    EXPECT_EQ(image[0], 0u);
+    EXPECT_EQ(image[65535], 0u);
+    EXPECT_EQ(image[65536], 0x77u);
+
+    TGuardedImage small(100, /*fill=*/0x77);
+    THexLoader smallLoader("unused.hex", small.Image());
+    EXPECT_EQ(small[99], 0u);
+    EXPECT_TRUE(small.GuardIntact());
+}
+
+} // namespace
+} // namespace ostrel
