@@ -14,7 +14,8 @@ TServiceSet& Current() {
     static TSystemClock clock;
     static TNoBusyCursor cursor;
     static TLinuxWorkstation workstation;
-    static TServiceSet set{&messages, &clock, &cursor, nullptr, &workstation};
+    static TMemorySettings settings;
+    static TServiceSet set{&messages, &clock, &cursor, nullptr, &workstation, &settings};
     return set;
 }
 
@@ -58,6 +59,9 @@ TScopedServices::TScopedServices(const TServiceSet& set) : previous_(Current()) 
     }
     if (set.Workstation) {
         current.Workstation = set.Workstation;
+    }
+    if (set.Settings) {
+        current.Settings = set.Settings;
     }
 }
 

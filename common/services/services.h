@@ -1,12 +1,13 @@
 // The process-wide set of services. A process starts with console messages,
-// the system clock, a cursor that shows nothing and the Linux workstation
-// identity; the host application and
+// the system clock, a cursor that shows nothing, the Linux workstation
+// identity and settings held in memory; the host application and
 // tests install their own set with TScopedServices.
 #pragma once
 
 #include "common/services/busy_cursor.h"
 #include "common/services/clock.h"
 #include "common/services/operator_messages.h"
+#include "common/services/settings.h"
 #include "common/services/web_browser.h"
 #include "common/services/workstation.h"
 
@@ -18,6 +19,7 @@ struct TServiceSet {
     IBusyCursor* Cursor = nullptr;
     IWebBrowser* Browser = nullptr;
     IWorkstation* Workstation = nullptr;
+    ISettings* Settings = nullptr;
 };
 
 // Accessors throw std::logic_error when the service is not installed.
@@ -26,6 +28,7 @@ IClock& Clock();
 IBusyCursor& BusyCursor();
 IWebBrowser& WebBrowser();
 IWorkstation& Workstation();
+ISettings& Settings();
 
 // Installs the non-null members of a set for the lifetime of the scope and
 // restores the previous set afterwards.

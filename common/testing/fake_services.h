@@ -91,12 +91,13 @@ public:
 // A full set of fakes, installed for the lifetime of the object.
 class FakeServices {
 public:
-    FakeServices() : scope_({&Messages, &Clock, &Cursor, &Browser, &Workstation}) {}
+    FakeServices() : scope_({&Messages, &Clock, &Cursor, &Browser, &Workstation, &Settings}) {}
     FakeOperatorMessages Messages;
     FakeClock Clock;
     FakeBusyCursor Cursor;
     FakeWebBrowser Browser;
     FakeWorkstation Workstation;
+    TMemorySettings Settings;
 
 private:
     TScopedServices scope_;

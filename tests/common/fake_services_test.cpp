@@ -66,3 +66,20 @@ TEST(FakeServicesTest, InstallsOverTheDefaultsAndRestoresThem) {
 
 } // namespace
 } // namespace ostrel::testing
+
+namespace ostrel::testing {
+namespace {
+
+TEST(MemorySettingsTest, ValuesByServerSectionAndKeyWithDefaults) {
+    TMemorySettings settings;
+    EXPECT_EQ(settings.ReadInteger("Ostrel", "General", "VendorId", 1), 1);
+    settings.WriteInteger("Ostrel", "General", "VendorId", 5);
+    EXPECT_EQ(settings.ReadInteger("Ostrel", "General", "VendorId", 1), 5);
+    EXPECT_EQ(settings.ReadInteger("Other", "General", "VendorId", 1), 1);
+    settings.WriteString("Ostrel", "General", "VendorId", "five");
+    EXPECT_EQ(settings.ReadInteger("Ostrel", "General", "VendorId", 1), 1);
+    EXPECT_EQ(settings.ReadString("Ostrel", "General", "VendorId", ""), "five");
+}
+
+} // namespace
+} // namespace ostrel::testing
