@@ -2,15 +2,15 @@
 // address records are used, every other record type is passed over.
 #pragma once
 
+#include "loaders/hex_record.h"
 #include "loaders/memory_image.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace ostrel {
-
-class THexRecord;
 
 class THexLoader {
 public:
@@ -18,9 +18,9 @@ public:
     // it is shorter).
     THexLoader(std::string fileName, TMemoryImage image);
 
-    // Reads the file and loads it. A missing file shows "File <path> Not
-    // Found" and loads nothing. False when the file could not be read or any
-    // line was refused.
+    // Reads the file piece by piece and loads it. A missing file shows "File
+    // <path> Not Found" and loads nothing. False when the file could not be
+    // read or any line was refused.
     bool Load();
 
     // Loads text as the file's contents, line by line in file order (lines end
@@ -38,7 +38,20 @@ public:
 
 private:
     enum class TLineResult { Loaded, Bad, BeyondImage };
-    TLineResult LoadLine(std::string_view line, THexRecord& record, uint32_t& addressBase);
+
+    // What carries over from one line to the next.
+    struct TLoadState {
+        THexRecord Record; // reused, so a line costs no fresh 256-byte buffer
+        uint32_t AddressBase = 0;
+        uint32_t LineNumber = 0;
+    };
+
+    void Reset();
+    // Loads the lines of text whose end is known and returns the number of
+    // bytes they took. With atEnd, whatever follows the last line end is a
+    // line too and all of text is taken.
+    size_t LoadLines(std::string_view text, bool atEnd, TLoadState& state);
+    TLineResult LoadLine(std::string_view line, TLoadState& state);
 
     std::string fileName_;
     TMemoryImage image_;

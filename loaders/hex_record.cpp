@@ -65,7 +65,33 @@ bool THexRecord::Parse(std::string_view line) {
     Length = ReadByteField(line, 1);
     Address = static_cast<uint16_t>(ReadField(line, 3, 4));
     RecordType = ReadByteField(line, 7);
-    unsigned sum = Length + (Address >> 8) + (Address & 0xFF) + RecordType;
+    const unsigned head = Length + (Address >> 8) + (Address & 0xFF) + RecordType;
+
+    // The usual line: every data byte and the checksum lie inside it. Decode
+    // them in one go and look at the digits' validity once at the end.
+    const size_t checksumAt = 9 + 2 * static_cast<size_t>(Length);
+    if (checksumAt + 2 <= line.size()) {
+        const auto* digits = reinterpret_cast<const unsigned char*>(line.data()) + 9;
+        unsigned sum = head;
+        uint8_t seen = 0;
+        for (size_t i = 0; i < Length; ++i, digits += 2) {
+            uint8_t high = kHexDigit[digits[0]];
+            uint8_t low = kHexDigit[digits[1]];
+            seen |= high | low;
+            Data[i] = static_cast<uint8_t>(high << 4 | low);
+            sum += Data[i];
+        }
+        uint8_t high = kHexDigit[digits[0]];
+        uint8_t low = kHexDigit[digits[1]];
+        seen |= high | low;
+        if (seen <= 0x0F) {
+            Checksum = static_cast<uint8_t>(high << 4 | low);
+            return ((sum + Checksum) & 0xFF) == 0;
+        }
+    }
+
+    // A field with a non-digit, or one past the line's end.
+    unsigned sum = head;
     size_t position = 9;
     for (size_t i = 0; i < Length; ++i, position += 2) {
         Data[i] = ReadByteField(line, position);

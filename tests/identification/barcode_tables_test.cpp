@@ -60,9 +60,9 @@ TEST(BarcodeTablesTest, Code39FullAsciiMapsEveryCharacterToCode39Characters) {
     EXPECT_EQ(kCharMap39[0].Replacement, "%U");
     EXPECT_EQ(kCharMap39[1].Replacement, "$A");
     EXPECT_EQ(kCharMap39[26].Replacement, "$Z");
-    EXPECT_EQ(kCharMap39['!'].Replacement, "/A");
-    EXPECT_EQ(kCharMap39['a'].Replacement, "+A");
-    EXPECT_EQ(kCharMap39['z'].Replacement, "+Z");
+    EXPECT_EQ(kCharMap39[int{'!'}].Replacement, "/A");
+    EXPECT_EQ(kCharMap39[int{'a'}].Replacement, "+A");
+    EXPECT_EQ(kCharMap39[int{'z'}].Replacement, "+Z");
     EXPECT_EQ(kCharMap39[127].Replacement, "%T");
 }
 

@@ -15,6 +15,7 @@ namespace ostrel {
 namespace {
 
 using testing::FakeOperatorMessages;
+using testing::FakeServices;
 using testing::HexLine;
 using testing::TGuardedImage;
 using testing::TScratchFolder;
@@ -185,6 +186,55 @@ TEST(HexLoaderTest, MissingFileShowsNotFoundThenTheSummary) {
               (std::vector<std::string>{
                   "File " + path + " Not Found",
                   "Errors Found When Loading Hex File: absent.hex\r\r     Lines With Errors: 0"}));
+}
+
+// The file is read in 1 MiB pieces: a CR LF split between two pieces ends one
+// line, and a line longer than a piece is still one line.
+TEST(HexLoaderTest, FileReadInPiecesLoadsLikeTheWholeText) {
+    const size_t piece = 1 << 20;
+    std::string text;
+    uint32_t address = 0;
+    auto addRecords = [&](size_t until) {
+        while (text.size() < until) {
+            std::vector<uint8_t> data(16);
+            for (size_t i = 0; i < data.size(); ++i) {
+                data[i] = static_cast<uint8_t>(address + i * 7);
+            }
+            if (address % 0x10000 == 0) {
+                text += HexLine(4, 0, {0, static_cast<uint8_t>(address >> 16)}) + "\r\n";
+            }
+            text += HexLine(0, static_cast<uint16_t>(address), data) + "\r\n";
+            address += 16;
+        }
+    };
+    addRecords(piece - 200);
+    text += std::string(piece - 1 - text.size(), 'x') + "\r\n"; // CR ends the first piece
+    text += std::string(piece + piece / 2, 'y') + "\n";
+    addRecords(3 * piece + 12345);
+    text += ":00000001FF";
+
+    TScratchFolder folder;
+    const std::string path = folder.Write("pieces.hex", text);
+    TGuardedImage fromFile(1 << 20);
+    TGuardedImage fromText(1 << 20);
+    FakeServices fileServices;
+    THexLoader fileLoader(path, fromFile.Image());
+    EXPECT_FALSE(fileLoader.Load());
+    auto fileMessages = fileServices.Messages.Entries;
+    FakeServices textServices;
+    THexLoader textLoader(path, fromText.Image());
+    EXPECT_FALSE(textLoader.LoadText(text));
+
+    EXPECT_EQ(fileLoader.ErrorCount(), 2u);
+    EXPECT_EQ(textLoader.ErrorCount(), 2u);
+    EXPECT_EQ(fileLoader.HighAddress(), address);
+    EXPECT_EQ(textLoader.HighAddress(), address);
+    EXPECT_EQ(fileMessages, textServices.Messages.Entries);
+    ASSERT_EQ(fileMessages.size(), 1u);
+    for (size_t cell = 0; cell < address; ++cell) {
+        ASSERT_EQ(fromFile[cell], fromText[cell]) << "cell " << cell;
+    }
+    EXPECT_EQ(fromFile[address - 1], static_cast<uint8_t>(address - 16 + 15 * 7));
 }
 
 TEST(HexLoaderTest, CreationClearsTheFirst65536CellsOnly) {
