@@ -1,0 +1,135 @@
+// ostrel-tool load FILE [--out IMAGE] [--cells N]: loads a programming file
+// into a zero-filled memory image the way the station does before a download.
+#include "common/services/services.h"
+#include "loaders/file_open_error.h"
+#include "loaders/loader_selection.h"
+#include "tools/commands.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ostrel::tool {
+
+namespace {
+constexpr const char* kUsage = "usage: ostrel-tool load FILE [--out IMAGE] [--cells N]\n"
+                               "Loads FILE (Intel HEX, ELF or raw binary) into an image of\n"
+                               "max(65536, N, file size) cells and prints\n"
+                               "loader=hex|elf|bin ok=true|false size=S errors=E.\n"
+                               "--out writes the low byte of cells 0 to S-1 to IMAGE.\n";
+
+struct TFreeCells {
+    void operator()(uint32_t* cells) const { std::free(cells); }
+};
+
+const char* LoaderName(TLoaderKind kind) {
+    switch (kind) {
+    case TLoaderKind::Hex:
+        return "hex";
+    case TLoaderKind::Elf:
+        return "elf";
+    case TLoaderKind::Bin:
+        return "bin";
+    }
+    return "bin";
+}
+
+std::optional<uint64_t> ParseCount(const std::string& text) {
+    uint64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool WriteImage(const std::string& path, const uint32_t* cells, uint32_t size) {
+    std::vector<char> bytes(size);
+    std::transform(cells, cells + size, bytes.begin(),
+                   [](uint32_t cell) { return static_cast<char>(cell & 0xFF); });
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+} // namespace
+
+int RunLoad(const TArguments& args) {
+    std::string file;
+    std::string outPath;
+    uint64_t requestedCells = 0;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return kExitOk;
+        }
+        if ((arg == "--out" || arg == "--cells") && i + 1 < args.size()) {
+            const std::string& value = args[++i];
+            if (arg == "--out") {
+                outPath = value;
+                continue;
+            }
+            std::optional<uint64_t> count = ParseCount(value);
+            if (!count) {
+                std::cerr << "ostrel-tool load: --cells takes a whole number, not '" << value
+                          << "'\n";
+                return kExitUsage;
+            }
+            requestedCells = *count;
+            continue;
+        }
+        if (arg.starts_with("--") || !file.empty()) {
+            std::cerr << kUsage;
+            return kExitUsage;
+        }
+        file = arg;
+    }
+    if (file.empty()) {
+        std::cerr << kUsage;
+        return kExitUsage;
+    }
+
+    std::error_code ignored;
+    uintmax_t fileSize = std::filesystem::file_size(file, ignored);
+    if (ignored) {
+        fileSize = 0;
+    }
+    const uint64_t cellCount =
+        std::max<uint64_t>({kMinimumImageCells, requestedCells, static_cast<uint64_t>(fileSize)});
+    // calloc hands out zeroed pages without touching them, so an image much
+    // larger than the file costs nothing until it is written.
+    std::unique_ptr<uint32_t, TFreeCells> cells(
+        static_cast<uint32_t*>(std::calloc(static_cast<size_t>(cellCount), sizeof(uint32_t))));
+    if (!cells) {
+        std::cerr << "ostrel-tool load: not enough memory for " << cellCount << " cells\n";
+        return kExitUsage;
+    }
+
+    uint32_t size = 0;
+    uint32_t errors = 0;
+    TLoaderKind kind = TLoaderKind::Bin;
+    bool ok = false;
+    try {
+        ok = LoadProgrammingFile(file, TMemoryImage(cells.get(), static_cast<size_t>(cellCount)),
+                                 size, errors, &kind);
+    } catch (const EFileOpenError& error) {
+        OperatorMessages().ShowError(error.what());
+        return kExitUsage;
+    }
+    std::cout << "loader=" << LoaderName(kind) << " ok=" << (ok ? "true" : "false")
+              << " size=" << size << " errors=" << errors << "\n";
+    if (!outPath.empty() && !WriteImage(outPath, cells.get(), size)) {
+        std::cerr << "ostrel-tool load: cannot write " << outPath << "\n";
+        return kExitUsage;
+    }
+    return ok ? kExitOk : kExitFailure;
+}
+
+} // namespace ostrel::tool
