@@ -48,8 +48,11 @@ public:
         return GuardCall([&] {
             ClearOut(copy);
             ComPtr<IPortalObject> blank;
-            CheckStatus(this->CreateBlank(blank.Out()), "CreateBlank");
-            CheckStatus(this->AssignTo(blank.Get()), "AssignTo");
+            // Both bases name AssignTo; the record class overrides the two at
+            // once, so either path reaches the same function.
+            TPortalSerializable* self = this;
+            CheckStatus(self->CreateBlank(blank.Out()), "CreateBlank");
+            CheckStatus(self->AssignTo(blank.Get()), "AssignTo");
             *copy = blank.Detach();
         });
     }
