@@ -1,5 +1,7 @@
 #include "loaders/file_contents.h"
 
+#include "loaders/file_descriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -9,28 +11,9 @@
 
 namespace ostrel {
 
-namespace {
-// Closes the descriptor when the read ends, on every path.
-class TDescriptor {
-public:
-    explicit TDescriptor(int fd) : fd_(fd) {}
-    ~TDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
-} // namespace
-
 TFileContents::TStatus TFileContents::Read(const std::string& path) {
     Clear();
-    TDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) {
         errorNumber_ = errno;
         return errorNumber_ == ENOENT || errorNumber_ == ENOTDIR ? TStatus::Missing

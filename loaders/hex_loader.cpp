@@ -1,6 +1,7 @@
 #include "loaders/hex_loader.h"
 
 #include "common/services/services.h"
+#include "loaders/file_descriptor.h"
 #include "loaders/file_name.h"
 
 #include <algorithm>
@@ -18,21 +19,6 @@ namespace {
 // the file has to be allocated and faulted in.
 constexpr size_t kPieceSize = 1 << 20;
 
-class TDescriptor {
-public:
-    explicit TDescriptor(int fd) : fd_(fd) {}
-    ~TDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 } // namespace
 
 THexLoader::THexLoader(std::string fileName, TMemoryImage image)
@@ -47,7 +33,7 @@ void THexLoader::Reset() {
 
 bool THexLoader::Load() {
     Reset();
-    TDescriptor file(::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC));
+    TFileDescriptor file(::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
             OperatorMessages().ShowError("File " + fileName_ + " Not Found");

@@ -3,6 +3,7 @@
 #include "loaders/ascii_case.h"
 #include "loaders/bin_loader.h"
 #include "loaders/elf_file.h"
+#include "loaders/file_descriptor.h"
 #include "loaders/file_name.h"
 #include "loaders/file_open_error.h"
 #include "loaders/hex_loader.h"
@@ -15,29 +16,24 @@
 namespace ostrel {
 
 bool IsElfFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) {
         throw EFileOpenError(path, errno);
     }
     std::array<uint8_t, 4> magic{};
     size_t got = 0;
-    int readError = 0;
     while (got < magic.size()) {
-        ssize_t n = ::read(fd, magic.data() + got, magic.size() - got);
+        ssize_t n = ::read(file.Get(), magic.data() + got, magic.size() - got);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
-            readError = errno;
+            throw EFileOpenError(path, errno);
         }
-        if (n <= 0) {
+        if (n == 0) {
             break;
         }
         got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (readError != 0) {
-        throw EFileOpenError(path, readError);
     }
     return got == magic.size() && magic[0] == 0x7F && magic[1] == 'E' && magic[2] == 'L' &&
            magic[3] == 'F';
