@@ -43,6 +43,10 @@ IWorkstation& Workstation() {
     return Require(Current().Workstation, "workstation");
 }
 
+ISettings& Settings() {
+    return Require(Current().Settings, "settings");
+}
+
 TScopedServices::TScopedServices(const TServiceSet& set) : previous_(Current()) {
     TServiceSet& current = Current();
     if (set.Messages) {

@@ -83,3 +83,19 @@ TEST(MemorySettingsTest, ValuesByServerSectionAndKeyWithDefaults) {
 
 } // namespace
 } // namespace ostrel::testing
+
+namespace ostrel::testing {
+namespace {
+
+TEST(ServicesTest, FakeSettingsAreInstalledAndRemoved) {
+    ISettings* before = &Settings();
+    {
+        FakeServices fakes;
+        Settings().WriteInteger("Ostrel", "General", "VendorId", 3);
+        EXPECT_EQ(fakes.Settings.ReadInteger("Ostrel", "General", "VendorId", 1), 3);
+    }
+    EXPECT_EQ(&Settings(), before);
+}
+
+} // namespace
+} // namespace ostrel::testing
