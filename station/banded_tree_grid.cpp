@@ -1,0 +1,144 @@
+#include "station/banded_tree_grid.h"
+
+#include "station/band_header.h"
+#include "station/grid_delegate.h"
+#include "station/grid_view.h"
+#include "station/tree_grid_row.h"
+
+#include <QHeaderView>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace ostrel {
+
+namespace {
+// A band's width is shared out among its visible columns.
+void SetInitialWidths(QTreeView* view, const std::vector<TGridBand>& bands,
+                      const std::vector<TGridColumn>& columns) {
+    for (int band = 0; band < static_cast<int>(bands.size()); ++band) {
+        std::vector<int> visible;
+        for (int column = 0; column < static_cast<int>(columns.size()); ++column) {
+            if (columns[column].Band == band && !columns[column].Hidden) {
+                visible.push_back(column);
+            }
+        }
+        if (bands[band].Width <= 0 || visible.empty()) {
+            continue;
+        }
+        for (int column : visible) {
+            view->setColumnWidth(column, bands[band].Width / static_cast<int>(visible.size()));
+        }
+    }
+}
+} // namespace
+
+TBandedTreeGrid::TBandedTreeGrid(std::vector<TGridBand> bands, std::vector<TGridColumn> columns,
+                                 QWidget* parent)
+    : QWidget(parent), bands_(std::move(bands)), columns_(std::move(columns)),
+      view_(new TGridView(this)), bandHeader_(nullptr) {
+    QStringList captions;
+    for (const TGridColumn& column : columns_) {
+        captions << column.Caption;
+    }
+    view_->setColumnCount(static_cast<int>(columns_.size()));
+    view_->setHeaderLabels(captions);
+    view_->setItemDelegate(new TGridDelegate(columns_, view_));
+    for (int column = 0; column < static_cast<int>(columns_.size()); ++column) {
+        view_->setColumnHidden(column, columns_[column].Hidden);
+    }
+    SetInitialWidths(view_, bands_, columns_);
+
+    bandHeader_ = new TBandHeader(bands_, columns_, view_, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bandHeader_);
+    layout->addWidget(view_);
+    setFocusProxy(view_);
+}
+
+TBandedTreeGrid::~TBandedTreeGrid() = default;
+
+QString TBandedTreeGrid::BandCaption(int band) const {
+    return bands_.at(band).Caption;
+}
+
+void TBandedTreeGrid::SetBandCaption(int band, const QString& caption) {
+    bands_.at(band).Caption = caption;
+    bandHeader_->update();
+}
+
+const TGridColumn& TBandedTreeGrid::Column(int column) const {
+    return columns_.at(column);
+}
+
+int TBandedTreeGrid::ColumnIndex(const QString& name) const {
+    for (int column = 0; column < static_cast<int>(columns_.size()); ++column) {
+        if (columns_[column].Name == name) {
+            return column;
+        }
+    }
+    return -1;
+}
+
+void TBandedTreeGrid::SetSortKeys(std::vector<TGridSortKey> keys) {
+    view_->SetSortKeys(std::move(keys));
+}
+
+void TBandedTreeGrid::SetRootShown(bool shown) {
+    view_->setRootIsDecorated(shown);
+}
+
+void TBandedTreeGrid::BeginUpdate() {
+    if (updateDepth_++ == 0) {
+        view_->HoldSorting(true);
+        view_->setUpdatesEnabled(false);
+    }
+}
+
+void TBandedTreeGrid::EndUpdate() {
+    if (updateDepth_ == 0) {
+        throw std::logic_error("EndUpdate without BeginUpdate");
+    }
+    if (--updateDepth_ == 0) {
+        view_->HoldSorting(false);
+        view_->setUpdatesEnabled(true);
+    }
+}
+
+void TBandedTreeGrid::Clear() {
+    view_->clear();
+}
+
+ITreeGridRow* TBandedTreeGrid::AddRow() {
+    auto* row = new TTreeGridRow(view_);
+    view_->SortLater();
+    return row;
+}
+
+int TBandedTreeGrid::RowCount() const {
+    return view_->topLevelItemCount();
+}
+
+ITreeGridRow* TBandedTreeGrid::Row(int index) const {
+    view_->EnsureSorted();
+    if (index < 0 || index >= view_->topLevelItemCount()) {
+        return nullptr;
+    }
+    return static_cast<TTreeGridRow*>(view_->topLevelItem(index));
+}
+
+ITreeGridRow* TBandedTreeGrid::FocusedRow() const {
+    return static_cast<TTreeGridRow*>(view_->currentItem());
+}
+
+void TBandedTreeGrid::FocusRow(ITreeGridRow* row) {
+    view_->EnsureSorted();
+    auto* item = dynamic_cast<TTreeGridRow*>(row);
+    view_->setCurrentItem(item);
+    if (item != nullptr) {
+        view_->scrollToItem(item);
+    }
+}
+
+} // namespace ostrel

@@ -1,0 +1,20 @@
+// The four read-only grids of the test-station form, each built with its
+// band, columns and sort order and named as the form knows it.
+#pragma once
+
+#include <QWidget>
+
+namespace ostrel {
+
+class TBandedTreeGrid;
+
+// "Grid_BoardKinds": board kinds with their open batches as child rows.
+TBandedTreeGrid* MakeBoardKindsGrid(QWidget* parent);
+// "Grid_AssemblyBatches": the open batches of one kind, newest first.
+TBandedTreeGrid* MakeAssemblyBatchesGrid(QWidget* parent);
+// "Grid_Instructions": the instructions of one test.
+TBandedTreeGrid* MakeInstructionsGrid(QWidget* parent);
+// "Grid_Equipment": the equipment classes a test uses.
+TBandedTreeGrid* MakeEquipmentGrid(QWidget* parent);
+
+} // namespace ostrel

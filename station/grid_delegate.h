@@ -1,0 +1,29 @@
+// TGridDelegate draws a banded grid's cells: the column's background, its
+// font (bold, fixed pitch), wrapped text in multi-line columns, and silver
+// grid lines.
+#pragma once
+
+#include "station/grid_columns.h"
+
+#include <QStyledItemDelegate>
+#include <vector>
+
+namespace ostrel {
+
+class TGridDelegate : public QStyledItemDelegate {
+public:
+    TGridDelegate(const std::vector<TGridColumn>& columns, QObject* parent);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    const TGridColumn* ColumnOf(const QModelIndex& index) const;
+    const std::vector<TGridColumn>& columns_;
+};
+
+} // namespace ostrel

@@ -1,0 +1,111 @@
+#include "station/production_test_form.h"
+
+#include "common/com/com_ptr.h"
+#include "host/api/notification.h"
+#include "host/host_references.h"
+#include "station/banded_tree_grid.h"
+#include "station/form_widgets.h"
+#include "station/picture_box.h"
+#include "station/production_boards_frame.h"
+#include "station/production_tests_frame.h"
+#include "station/station_colors.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSplitter>
+#include <cstdlib>
+#include <random>
+
+namespace ostrel {
+
+namespace {
+constexpr int kLeftColumnWidth = 327;
+
+// The sign-in state as the host's portal connection reports it; empty
+// user name when nobody is signed in or there is no host.
+std::pair<bool, std::string> SignInState() {
+    IClient* client = HostClient();
+    ComPtr<IHostPortal> portal;
+    if (client == nullptr || Failed(client->GetPortalConnection(portal.Out())) || !portal) {
+        return {false, {}};
+    }
+    bool signedIn = false;
+    WideString user;
+    if (Failed(portal->GetSignedIn(&signedIn)) || !signedIn || Failed(portal->GetUserName(&user))) {
+        return {false, {}};
+    }
+    return {true, user.ToUtf8()};
+}
+
+template <class ICode> bool CodeOf(INotification* notification, int32_t& code) {
+    ComPtr<ICode> coded;
+    notification->QueryInterface(ICode::IID, coded.OutVoid());
+    return coded && Succeeded(coded->GetCode(&code));
+}
+} // namespace
+
+TProductionTestForm::TProductionTestForm(QWidget* owner) : QWidget(owner) {
+    setObjectName("TProductionTestForm");
+    setWindowTitle("EPM Test Station");
+    resize(1482, 1028);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName("Splitter_Main");
+    splitter->addWidget(BuildLeftColumn());
+    splitter->addWidget(BuildRightPart());
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({kLeftColumnWidth, width() - kLeftColumnWidth});
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(splitter);
+}
+
+TProductionTestForm::~TProductionTestForm() = default;
+
+void TProductionTestForm::ReceiveNotification(INotification* notification) {
+    if (notification == nullptr) {
+        return;
+    }
+    int32_t code = 0;
+    if (CodeOf<ISystemNotification>(notification, code)) {
+        if (code == kSystemRandomReseed) {
+            std::srand(std::random_device{}());
+        }
+        return;
+    }
+    if (CodeOf<IPortalNotification>(notification, code)) {
+        if (code == kPortalSignedIn) {
+            ShowConnectionStatus();
+        } else if (code == kPortalSignedOut) {
+            ShowConnectionStatus();
+            ClearAfterSignOut();
+        }
+    }
+}
+
+void TProductionTestForm::ShowConnectionStatus() {
+    auto [signedIn, user] = SignInState();
+    if (signedIn) {
+        connectionStatus_->setText("Signed in as " + QString::fromStdString(user));
+        SetTextColor(connectionStatus_, kStationGreen);
+    } else {
+        connectionStatus_->setText("Not signed in");
+        SetTextColor(connectionStatus_, kStationGrey);
+    }
+}
+
+void TProductionTestForm::ClearAfterSignOut() {
+    for (TBandedTreeGrid* grid : {boardKindsGrid_, batchesGrid_, instructionsGrid_, equipmentGrid_,
+                                  boardsFrame_->MainGrid(), testsFrame_->MainGrid()}) {
+        grid->Clear();
+    }
+    boardImage_->ClearPicture();
+}
+
+} // namespace ostrel

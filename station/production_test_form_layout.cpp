@@ -1,0 +1,249 @@
+// The layout of the test-station form: the left column (production data,
+// record links, board kinds and batches, board picture) and the right part
+// (scanned boards, test programme, instructions and equipment).
+#include "station/banded_tree_grid.h"
+#include "station/form_grids.h"
+#include "station/form_widgets.h"
+#include "station/picture_box.h"
+#include "station/production_boards_frame.h"
+#include "station/production_test_form.h"
+#include "station/production_tests_frame.h"
+#include "station/record_flow_picture.h"
+#include "station/station_colors.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace ostrel {
+
+namespace {
+QWidget* Section(QWidget* parent, std::initializer_list<QWidget*> widgets, int stretchIndex = -1) {
+    auto* section = new QWidget(parent);
+    auto* layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    int index = 0;
+    for (QWidget* widget : widgets) {
+        layout->addWidget(widget, index++ == stretchIndex ? 1 : 0);
+    }
+    return section;
+}
+
+QWidget* Row(QWidget* parent, std::initializer_list<QWidget*> widgets, bool stretchBeforeLast) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    int index = 0;
+    int last = static_cast<int>(widgets.size()) - 1;
+    for (QWidget* widget : widgets) {
+        if (stretchBeforeLast && index++ == last) {
+            layout->addStretch(1);
+        }
+        layout->addWidget(widget);
+    }
+    return row;
+}
+
+// A caption bar with a right-aligned label inside it.
+QWidget* CaptionWithLabel(QLabel* caption, QLabel* label, QWidget* parent) {
+    auto* bar = new QWidget(parent);
+    bar->setAutoFillBackground(true);
+    bar->setPalette(caption->palette());
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 6, 0);
+    caption->setParent(bar);
+    label->setParent(bar);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(caption, 1);
+    layout->addWidget(label);
+    return bar;
+}
+
+// A small drawing of a hand scanner's barcode beside the barcode edit.
+QLabel* ScannerPicture(QWidget* parent) {
+    QPixmap pixmap(40, 24);
+    pixmap.fill(Qt::white);
+    QPainter painter(&pixmap);
+    const int bars[] = {2, 1, 3, 1, 1, 2, 1, 3, 2, 1, 1, 2};
+    int x = 3;
+    bool dark = true;
+    for (int width : bars) {
+        if (dark) {
+            painter.fillRect(x, 3, width, 18, Qt::black);
+        }
+        x += width + (dark ? 0 : 1);
+        dark = !dark;
+    }
+    painter.end();
+    auto* label = new QLabel(parent);
+    label->setPixmap(pixmap);
+    return label;
+}
+
+QTabBar* TestInfoTabs(QWidget* parent) {
+    auto* tabs = new QTabBar(parent);
+    tabs->setObjectName("Tabset_TestInfo");
+    tabs->addTab(" Test Instructions ");
+    tabs->addTab(" Test Equipment ");
+    return tabs;
+}
+
+QWidget* Border(const QString& name, QWidget* content, QWidget* parent) {
+    auto* border = new QWidget(parent);
+    border->setObjectName(name);
+    auto* layout = new QVBoxLayout(border);
+    layout->setContentsMargins(0, 0, 0, 0);
+    content->setParent(border);
+    layout->addWidget(content);
+    return border;
+}
+} // namespace
+
+QWidget* TProductionTestForm::BuildLeftColumn() {
+    auto* column = new QSplitter(Qt::Vertical, this);
+    column->setObjectName("Splitter_Left");
+    column->setChildrenCollapsible(false);
+
+    auto* reload = MakeButton("Button_ReloadObjects", "Load Production Data", column);
+    reload->setToolTip("Refresh objects from server");
+    QFont bold = reload->font();
+    bold.setBold(true);
+    reload->setFont(bold);
+    reload->setMinimumHeight(34);
+    column->addWidget(Section(column, {reload, BuildLinksPanel()}));
+
+    boardKindsGrid_ = MakeBoardKindsGrid(column);
+    column->addWidget(Section(column, {MakeCaption("Board Types", column), boardKindsGrid_}, 1));
+
+    QLabel* batchesCaption = MakeCaption("Open Assembly Batches", column);
+    batchesCaption->setObjectName("Label_AssemblyBatches");
+    batchesGrid_ = MakeAssemblyBatchesGrid(column);
+    column->addWidget(Section(column, {batchesCaption, batchesGrid_}, 1));
+
+    boardImage_ = new TPictureBox(column);
+    boardImage_->setObjectName("Image_Board");
+    boardImage_->setMinimumHeight(120);
+    auto* identification =
+        MakeButton("Button_RunBoardIdentification", "Board Tracking && Identification...", column);
+    column->addWidget(Section(column, {boardImage_, identification}, 0));
+    column->setSizes({260, 300, 200, 220});
+    return column;
+}
+
+QWidget* TProductionTestForm::BuildLinksPanel() {
+    auto* panel = new QWidget(this);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(MakeCaption("Links To Server Records", panel));
+    recordFlow_ = new TRecordFlowPicture(panel);
+    recordFlow_->setObjectName("Image_RecordFlow");
+    layout->addWidget(recordFlow_);
+    boardKindMenu_ = AttachMenu("Label_OpenBoardKind", "Menu_BoardKind", "Update Ownership...");
+    testMenu_ = AttachMenu("Label_OpenTest", "Menu_Test", "Clone Test && Instructions...");
+    testStageMenu_ =
+        AttachMenu("Label_OpenTestStage", "Menu_TestStage", "Clone Test Stage && Elements...");
+    return panel;
+}
+
+QMenu* TProductionTestForm::AttachMenu(const QString& linkName, const QString& menuName,
+                                       const QString& editItem) {
+    QLabel* link = recordFlow_->Link(linkName);
+    auto* menu = new QMenu(link);
+    menu->setObjectName(menuName);
+    menu->addAction("Open...");
+    // Shown only to those who may edit definitions, while record-editing
+    // mode is on.
+    QAction* edit = menu->addAction(editItem);
+    edit->setEnabled(false);
+    edit->setVisible(false);
+    link->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(link, &QLabel::customContextMenuRequested, menu,
+            [link, menu](const QPoint& at) { menu->popup(link->mapToGlobal(at)); });
+    return menu;
+}
+
+QWidget* TProductionTestForm::BuildRightPart() {
+    auto* part = new QSplitter(Qt::Vertical, this);
+    part->setObjectName("Splitter_Right");
+    part->setChildrenCollapsible(false);
+    part->addWidget(BuildBoardsPanel());
+    part->addWidget(BuildTestsPanel());
+    part->addWidget(BuildTestInfoPanel());
+    part->setSizes({330, 430, 220});
+    return part;
+}
+
+QWidget* TProductionTestForm::BuildBoardsPanel() {
+    auto* panel = new QWidget(this);
+    connectionStatus_ = MakeLabel("Label_ConnectionStatus", "Not Logged in to Repository", panel);
+    SetTextColor(connectionStatus_, kStationGrey);
+    QWidget* caption =
+        CaptionWithLabel(MakeCaption("Scanned Boards", panel), connectionStatus_, panel);
+
+    boardsFrame_ = new TProductionBoardsFrame(panel);
+    QWidget* boards = Border("Border_QuendleContents", boardsFrame_, panel);
+
+    auto* barcode = new QLineEdit("Click here and scan Unique-ID", panel);
+    barcode->setObjectName("Edit_ScannedBarcode");
+    QFont bold = barcode->font();
+    bold.setBold(true);
+    barcode->setFont(bold);
+    barcode->setMinimumWidth(260);
+
+    QWidget* buttons = Row(
+        panel,
+        {ScannerPicture(panel), barcode, MakeButton("Button_ScanQuendles", "Scan Quendles", panel),
+         MakeButton("Button_ScanOneWire", "Direct 1-Wire Scan", panel),
+         MakeButton("Button_RunAutomaticProductionSteps", "Run Automatic Production Steps", panel),
+         MakeButton("Button_RegisterBoard", "Register Board", panel)},
+        /*stretchBeforeLast=*/true);
+    return Section(this, {caption, boards, buttons}, 1);
+}
+
+QWidget* TProductionTestForm::BuildTestsPanel() {
+    auto* panel = new QWidget(this);
+    QLabel* tests = MakeCaption("Test Program", panel);
+    tests->setObjectName("Label_Tests");
+    QLabel* summary = MakeLabel("Label_TestSummary", "Testing Status : ", panel);
+    SetTextColor(summary, kStationGreen);
+    QWidget* caption = CaptionWithLabel(tests, summary, panel);
+
+    testsFrame_ = new TProductionTestsFrame(panel);
+    QWidget* border = Border("Border_Tests", testsFrame_, panel);
+
+    auto* hard = MakeLabel("Label_DownloadFile_Hard", "File to Download...", panel);
+    auto* soft = MakeLabel("Label_DownloadFile_Soft", "File to Download...", panel);
+    auto* files = Section(panel, {hard, soft});
+    QWidget* buttons = Row(panel,
+                           {MakeButton("Button_AddPass", "Add Result - Passed ", panel),
+                            MakeButton("Button_AddFail", "Add Result - Failed", panel), files,
+                            MakeButton("Button_ProgramDevice", " Download Now", panel)},
+                           /*stretchBeforeLast=*/true);
+    return Section(this, {caption, border, buttons}, 1);
+}
+
+QWidget* TProductionTestForm::BuildTestInfoPanel() {
+    auto* panel = new QWidget(this);
+    instructionsGrid_ = MakeInstructionsGrid(panel);
+    equipmentGrid_ = MakeEquipmentGrid(panel);
+    testInfoPages_ = new QStackedWidget(panel);
+    testInfoPages_->addWidget(Border("Border_Instructions", instructionsGrid_, testInfoPages_));
+    testInfoPages_->addWidget(Border("Border_Equipment", equipmentGrid_, testInfoPages_));
+    testInfoTabs_ = TestInfoTabs(panel);
+    testInfoTabs_->setExpanding(false);
+    // Tab 1 shows the equipment, any other tab the instructions.
+    connect(testInfoTabs_, &QTabBar::currentChanged, testInfoPages_,
+            [this](int tab) { testInfoPages_->setCurrentIndex(tab == 1 ? 1 : 0); });
+    return Section(this, {testInfoTabs_, testInfoPages_}, 1);
+}
+
+} // namespace ostrel
