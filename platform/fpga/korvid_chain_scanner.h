@@ -1,0 +1,22 @@
+// TKorvidChainScanner: starts and stops the scanning of a workbench's chains.
+#pragma once
+
+#include "common/com/com_ptr.h"
+#include "host/api/com_object.h"
+#include "platform/fpga/korvid.h"
+
+namespace ostrel::bench {
+
+class TKorvidWorkbench;
+
+class TKorvidChainScanner : public TComObject<IKorvidChainScanner> {
+public:
+    explicit TKorvidChainScanner(ComPtr<TKorvidWorkbench> workbench);
+
+    HResult SetScanning(bool scanning) override;
+
+private:
+    ComPtr<TKorvidWorkbench> workbench_;
+};
+
+} // namespace ostrel::bench

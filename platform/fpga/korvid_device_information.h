@@ -1,0 +1,21 @@
+// TKorvidDeviceInformation: one device type of the bench, by name and code.
+#pragma once
+
+#include "host/api/com_object.h"
+#include "platform/fpga/bench_description.h"
+#include "platform/fpga/korvid.h"
+
+namespace ostrel::bench {
+
+class TKorvidDeviceInformation : public TComObject<IKorvidDeviceInformation> {
+public:
+    explicit TKorvidDeviceInformation(TDeviceTypeDescription type);
+
+    HResult GetDeviceCode(int32_t* code) override;
+    HResult GetDeviceName(WideString* name) override;
+
+private:
+    TDeviceTypeDescription type_;
+};
+
+} // namespace ostrel::bench

@@ -1,0 +1,21 @@
+// TProcessCounter: the server's process control, a counter the host may read,
+// raise, lower and set.
+#pragma once
+
+#include "host/api/com_object.h"
+#include "host/api/server_module.h"
+
+namespace ostrel::bench {
+
+class TProcessCounter : public TComObject<IProcessControl> {
+public:
+    HResult GetCount(int32_t* count) override;
+    HResult Increment() override;
+    HResult Decrement() override;
+    HResult SetCount(int32_t count) override;
+
+private:
+    int32_t count_ = 0;
+};
+
+} // namespace ostrel::bench
