@@ -1,0 +1,25 @@
+#include "records/xml_comment_section.h"
+
+#include "records/xml_indent.h"
+#include "records/xml_text.h"
+#include "records/xml_text_serializer.h"
+
+namespace ostrel {
+
+void TXmlCommentSection::WriteTo(TSerializer& serializer) {
+    std::string indentation;
+    AppendIndentation(indentation);
+    serializer.WriteLine(indentation + "<!--");
+    for (std::string_view text : SplitTextLines(Text())) {
+        serializer.WriteLine(indentation + std::string(text));
+    }
+    serializer.WriteLine(indentation + "-->");
+}
+
+void TXmlCommentSection::ReadFrom(TSerializer& serializer) {
+    if (auto* source = dynamic_cast<TXMLTextSerializer*>(&serializer)) {
+        SetText(SectionTextFromToken(source->ReadToken()));
+    }
+}
+
+} // namespace ostrel

@@ -1,0 +1,66 @@
+#include "records/xml_string_serializer.h"
+
+#include <cstring>
+
+namespace ostrel {
+
+std::string_view TXMLStringSerializer::Text() const {
+    return buffer_.View().substr(readOffset_);
+}
+
+void TXMLStringSerializer::SetText(std::string_view text) {
+    DetachLine();
+    buffer_.Clear();
+    readOffset_ = 0;
+    buffer_.Append(text);
+}
+
+void TXMLStringSerializer::AppendText(std::string_view text) {
+    DetachLine();
+    buffer_.Append(text);
+}
+
+std::string TXMLStringSerializer::TakeText() {
+    std::string text(Text());
+    DetachLine();
+    buffer_.Release();
+    readOffset_ = 0;
+    return text;
+}
+
+void TXMLStringSerializer::EmitLine(const std::string& line) {
+    DetachLine();
+    buffer_.Append(line);
+    buffer_.Append("\r\n");
+}
+
+void TXMLStringSerializer::EmitText(const std::string& text) {
+    DetachLine();
+    buffer_.Append(text);
+}
+
+bool TXMLStringSerializer::ReadLineView(std::string_view& line) {
+    std::string_view rest = Text();
+    if (rest.empty()) {
+        line = std::string_view();
+        return true;
+    }
+    const void* feed = std::memchr(rest.data(), '\n', rest.size());
+    size_t length =
+        feed ? static_cast<size_t>(static_cast<const char*>(feed) - rest.data()) : rest.size();
+    readOffset_ += feed ? length + 1 : length;
+    while (length > 0 && rest[length - 1] == '\r') {
+        --length;
+    }
+    line = rest.substr(0, length);
+    return false;
+}
+
+bool TXMLStringSerializer::ReadLine(std::string& line) {
+    std::string_view view;
+    bool end = ReadLineView(view);
+    line.assign(view);
+    return end;
+}
+
+} // namespace ostrel

@@ -1,0 +1,46 @@
+// TXMLStringSerializer: an XML text serialiser over one text buffer. Writing
+// appends lines to the buffer; reading takes lines from it through a read
+// offset, so the buffer is never shifted.
+#pragma once
+
+#include "records/text_buffer.h"
+#include "records/xml_text_serializer.h"
+
+#include <string>
+#include <string_view>
+
+namespace ostrel {
+
+class TXMLStringSerializer : public TXMLTextSerializer {
+    OSTREL_SERIALIZABLE_CLASS(TXMLStringSerializer, TXMLTextSerializer)
+public:
+    // The part of the buffer not read yet (after writing: all of it). Valid
+    // until the buffer changes.
+    std::string_view Text() const;
+    // Replaces the buffer's content, keeping its memory; reading starts at its
+    // beginning.
+    void SetText(std::string_view text);
+    // Appends to the buffer, for a caller filling it piece by piece.
+    void AppendText(std::string_view text);
+    // The unread part of the buffer as a string; the buffer is left empty and
+    // its memory given back.
+    std::string TakeText();
+
+    // Appends the line and "\r\n".
+    void EmitLine(const std::string& line) override;
+    // Appends the text alone.
+    void EmitText(const std::string& text) override;
+    // Takes the text up to the next line feed (all of the rest when there is
+    // none) out of the buffer, without the carriage returns at its end. True,
+    // with an empty line, when the buffer was already used up.
+    bool ReadLine(std::string& line) final;
+
+protected:
+    bool ReadLineView(std::string_view& line) override;
+
+private:
+    TTextBuffer buffer_;
+    size_t readOffset_ = 0;
+};
+
+} // namespace ostrel

@@ -1,0 +1,51 @@
+// Text helpers of the XML form: escaping of element text, splitting into
+// lines, the text of CDATA and comment sections, and name texts.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrel {
+
+// Appends `text` with "&", "<" and ">" written as "&amp;", "&lt;" and "&gt;".
+// Quotes and apostrophes stay as they are.
+void AppendEscapedXmlText(std::string& out, std::string_view text);
+
+// Appends `text` with "&amp;", "&lt;", "&gt;", "&apos;" and "&quot;" replaced
+// by their characters, in one pass: a replaced character is never part of a
+// further replacement, so "&amp;lt;" gives "&lt;". Every other "&" sequence,
+// numeric references included, stays unchanged.
+void AppendUnescapedXmlText(std::string& out, std::string_view text);
+
+// The lines of `text`, each ended by a carriage return, a line feed or both; a
+// last line without an ending counts when it is not empty.
+std::vector<std::string_view> SplitTextLines(std::string_view text);
+
+// The text of a CDATA or comment section read as one token: the last line is
+// dropped when it is blank, the leading whitespace count of the first line is
+// removed from every line that starts with at least that much whitespace, and
+// each line is ended by "\r\n".
+std::string SectionTextFromToken(std::string_view token);
+
+// Exact comparison of short texts such as tokens, kept inline instead of a
+// library call.
+inline bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The part of a name text before its first blank: the element name.
+std::string_view ElementNameOf(std::string_view nameText);
+
+// True when the text begins with an ASCII letter or "_".
+bool StartsWithIdentifier(std::string_view text);
+
+} // namespace ostrel
