@@ -1,11 +1,13 @@
 // Loading Intel HEX files: data and extended linear address records, bad
 // lines counted and reported, nothing written past the image's end.
 #include "common/testing/fake_services.h"
+#include "loaders/file_name.h"
 #include "loaders/hex_loader.h"
 #include "tests/loaders/guarded_image.h"
 #include "tests/loaders/hex_line.h"
 #include "tests/loaders/scratch_folder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -172,20 +174,33 @@ TEST(HexLoaderTest, LoadsRecordsAndCountsRefusedLines) {
     }
 }
 
-TEST(HexLoaderTest, MissingFileShowsNotFoundThenTheSummary) {
-    testing::FakeServices services;
+TEST(HexLoaderTest, MissingOrUnreadableFileShowsItsBoxThenTheSummary) {
     TScratchFolder folder;
-    TGuardedImage image(65536);
-    const std::string path = folder.PathOf("absent.hex");
-    uint32_t size = 99;
-    uint32_t errors = 99;
-    EXPECT_FALSE(LoadHexFile(path, image.Image(), size, errors));
-    EXPECT_EQ(size, 0u);
-    EXPECT_EQ(errors, 0u);
-    EXPECT_EQ(services.Messages.TextsOf(FakeOperatorMessages::Kind::Error),
-              (std::vector<std::string>{
-                  "File " + path + " Not Found",
-                  "Errors Found When Loading Hex File: absent.hex\r\r     Lines With Errors: 0"}));
+    const std::string absent = folder.PathOf("absent.hex");
+    const std::string folderPath = folder.PathOf("folder.hex");
+    std::filesystem::create_directory(folderPath);
+    struct TCase {
+        std::string Path;
+        std::string FirstBox;
+    };
+    const TCase cases[] = {
+        {absent, "File " + absent + " Not Found"},
+        {folderPath, "File " + folderPath + " Cannot Be Read: Is a directory"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Path);
+        FakeServices services;
+        TGuardedImage image(65536);
+        uint32_t size = 99;
+        uint32_t errors = 99;
+        EXPECT_FALSE(LoadHexFile(c.Path, image.Image(), size, errors));
+        EXPECT_EQ(size, 0u);
+        EXPECT_EQ(errors, 0u);
+        EXPECT_EQ(services.Messages.TextsOf(FakeOperatorMessages::Kind::Error),
+                  (std::vector<std::string>{
+                      c.FirstBox, "Errors Found When Loading Hex File: " + ExtractFileName(c.Path) +
+                                      "\r\r     Lines With Errors: 0"}));
+    }
 }
 
 // The file is read in 1 MiB pieces: a CR LF split between two pieces ends one
