@@ -20,7 +20,6 @@ class TBenchSession {
 public:
     explicit TBenchSession(TBenchSetting setting);
 
-    const TBenchSetting& Setting() const { return setting_; }
     // The bench file as it is now (bench_file.h).
     TBenchDescription ReadBench() const;
     const TJournal& Journal() const { return journal_; }

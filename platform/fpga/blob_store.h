@@ -22,9 +22,10 @@ public:
     std::string Store(std::span<const uint8_t> bytes) const;
     // EBenchError for a text that is not a SHA-256 or a content not kept.
     std::vector<uint8_t> Read(std::string_view sha256) const;
-    std::filesystem::path PathOf(std::string_view sha256) const;
 
 private:
+    std::filesystem::path PathOf(std::string_view sha256) const;
+
     std::filesystem::path folder_;
 };
 
