@@ -1,0 +1,242 @@
+// portal_benchmark: the portal under load, run by hand.
+//
+//   portal_benchmark FOLDER [BOARDS RESULTS ELEMENTS]
+//
+// Builds (once; kept in FOLDER) a demonstration database grown by bulk SQL to
+// BOARDS boards (default 1,000,000), RESULTS test results (10,000,000) and
+// ELEMENTS extra test elements (10,000), starts epm-server on it and measures:
+//   (a) board details of 8 random unique identifiers through the cache
+//       library: median and 99th percentile over 2,000 queries;
+//   (b) acknowledged test-result inserts per second, 8 station processes
+//       each adding 500 results at once;
+//   (c) RequestClasses of the production classes to a ready class info,
+//       beside parsing the same answer text alone;
+// and the database size per million test results.
+#include "platform/portal/protocol/portal_protocol.h"
+#include "platform/portal/protocol/record_xml.h"
+#include "platform/portal/protocol/sign_in_result.h"
+#include "production/auto_manager_epm.h"
+#include "server_process.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <httplib.h>
+#include <random>
+#include <sqlite3.h>
+#include <string>
+
+using namespace ostrel;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr const char* kProductionClasses =
+    "EPM_BoardKind, EPM_ProductionSite, EPM_ProductionStation, EPM_TestEquipmentClass, "
+    "EPM_TestEquipmentUsage, EPM_StationConfiguration, EPM_ConfigurationInstruction, "
+    "EPM_AssemblyBatch, EPM_TestStage, EPM_TestElement, EPM_Test, EPM_TestInstruction, "
+    "PRT_Attachment";
+
+double Milliseconds(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+void Execute(sqlite3* db, const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "SQL failed: %s\n", error);
+        std::exit(1);
+    }
+}
+
+std::string Numbers(long count) {
+    return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+           std::to_string(count) + ") ";
+}
+
+// Boards "1000" + 12 hex digits of their number; results spread over the
+// boards (result i on board i * 7919 mod BOARDS, so each board's results lie
+// far apart in the table); elements in the first stage; all in one
+// transaction, written with a rollback journal (far less to write than a
+// write-ahead log of that size), then the database is back in WAL mode.
+void GrowDatabase(const std::filesystem::path& database, long boards, long results, long elements) {
+    sqlite3* db = nullptr;
+    sqlite3_open(database.c_str(), &db);
+    Execute(db, "PRAGMA journal_mode = DELETE; PRAGMA cache_size = -2000000; BEGIN;");
+    const std::string owner = "(SELECT GUID FROM Accounts WHERE Name = 'operator')";
+    const std::string kind = "(SELECT GUID FROM EPM_BoardKind WHERE BoardKindName = 'QB-KX2')";
+    const std::string batch =
+        "(SELECT GUID FROM EPM_AssemblyBatch WHERE InstanceName = 'AB-0000012')";
+    Execute(db, Numbers(boards) +
+                    "INSERT INTO EPM_Board (GUID, OwnerGUID, LastModifiedDate, BoardInstanceName, "
+                    "BoardKindGUID, BoardKindName, BoardBatchGUID, BoardBatchName, UniqueID, "
+                    "SessionGUID, OperatorGUID, OperatorName, Address_HDD, Address_MAC, "
+                    "ComputerName, ComputerUserName) SELECT printf('{%08X-0000-4000-8000-%012X}', "
+                    "i, i), " +
+                    owner + ", 45000 + i / 1e5, printf('B%07d', i), " + kind + ", 'QB-KX2', " +
+                    batch +
+                    ", 'AB-0000012', printf('1000%012X', i), "
+                    "'{5E55104E-0000-4000-8000-000000000001}', " +
+                    owner +
+                    ", 'operator', '1A2B-3C4D', '00-11-22-33-44-55', 'bench-station', 'op' "
+                    "FROM n;");
+    std::printf("  %ld boards added\n", boards);
+    std::fflush(stdout);
+    const std::string test = "(SELECT GUID FROM EPM_Test LIMIT 1)";
+    Execute(db, Numbers(results) +
+                    "INSERT INTO EPM_TestResult (GUID, OwnerGUID, LastModifiedDate, InstanceName, "
+                    "TestGUID, BoardGUID, TestResult, SessionGUID, OperatorGUID, OperatorName, "
+                    "Address_HDD, Address_MAC, ComputerName, ComputerUserName) SELECT "
+                    "printf('{%08X-0001-4000-8000-%012X}', i, i), " +
+                    owner + ", 45000 + i / 1e6, printf('TR-%07d', i), " + test +
+                    ", printf('{%08X-0000-4000-8000-%012X}', b, b), CASE WHEN i % 10 = 0 "
+                    "THEN 'Fail' ELSE 'Pass' END, '{5E55104E-0000-4000-8000-000000000001}', " +
+                    owner +
+                    ", 'operator', '1A2B-3C4D', '00-11-22-33-44-55', 'bench-station', 'op' FROM "
+                    "(SELECT i, abs(random()) % " +
+                    std::to_string(boards) + " + 1 AS b FROM n);");
+    std::printf("  %ld test results added\n", results);
+    Execute(db, Numbers(elements) +
+                    "INSERT INTO EPM_TestElement (GUID, OwnerGUID, LastModifiedDate, InstanceName, "
+                    "TestStageGUID, TestGUID, Description, \"Index\", DownloadDevice_Soft, "
+                    "DownloadFilename_Soft, DownloadAddress_Soft, DownloadFlashWrite, "
+                    "DownloadReset, Kind, TestIdentifier) SELECT "
+                    "printf('{%08X-0002-4000-8000-%012X}', i, i), " +
+                    owner +
+                    ", 45000, printf('TE-%05d', i), (SELECT GUID FROM EPM_TestStage LIMIT 1), " +
+                    test +
+                    ", printf('Bench element %d', i), printf('%d', i), 'MCU', 'monitor.elf', '0', "
+                    "0, 1, i % 6, i FROM n;");
+    Execute(db, "COMMIT; PRAGMA journal_mode = WAL;");
+    sqlite3_close(db);
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
+}
+
+struct TAnswer {
+    ComPtr<IPRT_Result> Result;
+    void operator()(const WideString&, IPRT_Result* result) {
+        Result = ComPtr<IPRT_Result>(result);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 5) {
+        std::fprintf(stderr, "usage: portal_benchmark FOLDER [BOARDS RESULTS ELEMENTS]\n");
+        return 2;
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::filesystem::path folder = argv[1];
+    long boards = argc == 5 ? std::stol(argv[2]) : 1000000;
+    long results = argc == 5 ? std::stol(argv[3]) : 10000000;
+    long elements = argc == 5 ? std::stol(argv[4]) : 10000;
+    setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
+
+    testing::TTestServer server(folder);
+    if (!server.Reused()) {
+        std::printf("growing the database (one transaction)...\n");
+        auto start = Clock::now();
+        server.Kill(SIGTERM);
+        GrowDatabase(server.Database(), boards, results, elements);
+        server.Start();
+        std::printf("  took %.0f s\n", Milliseconds(Clock::now() - start) / 1000);
+    }
+    double megabytes = static_cast<double>(std::filesystem::file_size(server.Database())) / 1e6;
+    std::printf("database: %.1f MB, %.1f MB per million test results\n", megabytes,
+                megabytes / (static_cast<double>(results) / 1e6));
+
+    ComPtr<IAutoManager_EPM> owner(new TAutoManager_EPM());
+    auto& manager = *static_cast<TAutoManager_EPM*>(owner.Get());
+    WideString message;
+    manager.Portal().As<IPortalConnection>()->SignIn(
+        WideString::FromUtf8(server.Address()), WideString::FromUtf8("operator"),
+        WideString::FromUtf8(server.Password("operator")), &message);
+
+    // (a) board details of 8 unique identifiers.
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<long> board(1, boards);
+    std::vector<double> latencies;
+    size_t resultsSeen = 0;
+    for (int query = 0; query < 2000; ++query) {
+        std::string ids;
+        for (int i = 0; i < 8; ++i) {
+            char id[32];
+            std::snprintf(id, sizeof id, "%s1000%012lX", i ? "," : "", board(random));
+            ids += id;
+        }
+        TAnswer answer;
+        auto start = Clock::now();
+        manager.ManualCache()->QueryBoardDetails(1, WideString::FromUtf8(ids),
+                                                 MakePortalCallback(answer));
+        latencies.push_back(Milliseconds(Clock::now() - start));
+        int32_t count = 0;
+        answer.Result.As<IEPM_BoardDetails>()->TestResultsCount(&count);
+        resultsSeen += static_cast<size_t>(count);
+    }
+    std::printf("(a) board details, 8 ids: median %.2f ms, p99 %.2f ms (%.1f results per query)\n",
+                Percentile(latencies, 0.5), Percentile(latencies, 0.99),
+                static_cast<double>(resultsSeen) / 2000);
+
+    // (b) 8 stations adding 500 results each.
+    auto start = Clock::now();
+    std::vector<std::unique_ptr<testing::TChildProcess>> stations;
+    for (int i = 0; i < 8; ++i) {
+        stations.push_back(std::make_unique<testing::TChildProcess>(std::vector<std::string>{
+            std::string(OSTREL_BINARY_DIR) + "/bin/portal_station_client", server.Address(),
+            "operator", server.Password("operator"), "add-results", "0900000A1B2C3D01", "500"}));
+    }
+    int acknowledged = 0;
+    for (auto& station : stations) {
+        std::string line;
+        while (station->ReadLine(line)) {
+            acknowledged += line.starts_with("ok ") ? 1 : 0;
+        }
+        station->Wait();
+    }
+    double seconds = Milliseconds(Clock::now() - start) / 1000;
+    std::printf("(b) %d acknowledged inserts by 8 stations in %.2f s: %.0f inserts/s "
+                "(station start-up and sign-in included)\n",
+                acknowledged, seconds, acknowledged / seconds);
+
+    // (c) class info of the production classes, against parsing its text.
+    std::vector<double> loads;
+    for (int i = 0; i < 5; ++i) {
+        auto begin = Clock::now();
+        manager.RequestClasses(WideString::FromUtf8(kProductionClasses), 1);
+        loads.push_back(Milliseconds(Clock::now() - begin));
+    }
+    httplib::Client client("127.0.0.1", server.Port());
+    auto signIn = client.Post(
+        portal::kSignInPath,
+        {httplib::make_basic_authentication_header("operator", server.Password("operator"))}, "",
+        portal::kTextContentType);
+    auto signInResult = NewRecord<TResult_SignIn>();
+    ReadRecordXml(signIn->body, signInResult.As<IPortalObject>().Get(), 8);
+    WideString token;
+    signInResult->GetSessionToken(&token);
+    auto text = client.Get(
+        httplib::append_query_params(portal::kClassInfoPath, {{"classes", kProductionClasses}}),
+        {{"Authorization", "Bearer " + token.ToUtf8()}});
+    std::vector<double> parses;
+    std::vector<double> reads;
+    for (int i = 0; i < 5; ++i) {
+        auto begin = Clock::now();
+        TOwned<TXMLElement> root = ParseXml(text->body, 32);
+        parses.push_back(Milliseconds(Clock::now() - begin));
+        auto info = NewRecord<TEPM_ClassInfo>();
+        ReadRecord(*root, info.As<IPortalObject>().Get());
+        reads.push_back(Milliseconds(Clock::now() - begin));
+    }
+    std::printf("(c) %d elements, answer %.1f MB: RequestClasses median %.1f ms; bare XML parse "
+                "%.1f ms (x%.2f); parse and read into records %.1f ms (x%.2f)\n",
+                manager.TestElementsCount(), static_cast<double>(text->body.size()) / 1e6,
+                Percentile(loads, 0.5), Percentile(parses, 0.5),
+                Percentile(loads, 0.5) / Percentile(parses, 0.5), Percentile(reads, 0.5),
+                Percentile(loads, 0.5) / Percentile(reads, 0.5));
+    return 0;
+}

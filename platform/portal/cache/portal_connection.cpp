@@ -1,0 +1,95 @@
+#include "platform/portal/cache/portal_connection.h"
+
+#include "platform/portal/protocol/portal_protocol.h"
+
+#include <httplib.h>
+
+namespace ostrel {
+
+namespace {
+
+constexpr time_t kConnectSeconds = 3;
+constexpr time_t kAnswerSeconds = 120;
+
+std::string UrlOf(const std::string& address) {
+    return address.find("://") == std::string::npos ? "http://" + address : address;
+}
+
+THttpAnswer Checked(const httplib::Result& result, const std::string& what) {
+    if (!result) {
+        throw EPortalUnreachable("the portal server did not answer " + what + ": " +
+                                 httplib::to_string(result.error()));
+    }
+    return THttpAnswer{result->status, result->body};
+}
+
+} // namespace
+
+TPortalConnection::TPortalConnection() = default;
+TPortalConnection::~TPortalConnection() = default;
+
+THttpAnswer TPortalConnection::SignIn(const std::string& serverAddress, const std::string& user,
+                                      const std::string& password) {
+    DropSession();
+    baseUrl_ = UrlOf(serverAddress);
+    while (baseUrl_.ends_with('/')) {
+        baseUrl_.pop_back();
+    }
+    client_ = std::make_unique<httplib::Client>(baseUrl_);
+    if (!client_->is_valid()) {
+        client_.reset();
+        throw EPortalUnreachable("not a server address: " + serverAddress);
+    }
+    client_->set_connection_timeout(kConnectSeconds, 0);
+    client_->set_read_timeout(kAnswerSeconds, 0);
+    client_->set_write_timeout(kAnswerSeconds, 0);
+    client_->set_keep_alive(true);
+    // A request's header and body go out without waiting for the server's
+    // delayed acknowledgement.
+    client_->set_tcp_nodelay(true);
+    httplib::Headers headers{
+        httplib::make_basic_authentication_header(user, password, /*is_proxy=*/false)};
+    return Checked(client_->Post(portal::kSignInPath, headers, "", portal::kTextContentType),
+                   "the sign-in");
+}
+
+void TPortalConnection::SetSession(std::string token, std::string sessionGuid, std::string userGuid,
+                                   bool canEditDefinitions) {
+    token_ = std::move(token);
+    sessionGuid_ = std::move(sessionGuid);
+    userGuid_ = std::move(userGuid);
+    canEdit_ = canEditDefinitions;
+}
+
+void TPortalConnection::SignOut() {
+    if (SignedIn() && client_) {
+        client_->Post(portal::kSignOutPath, httplib::Headers{{"Authorization", "Bearer " + token_}},
+                      "", portal::kTextContentType);
+    }
+    DropSession();
+}
+
+void TPortalConnection::DropSession() {
+    SetSession({}, {}, {}, false);
+}
+
+httplib::Client& TPortalConnection::Client() {
+    if (!SignedIn() || !client_) {
+        throw EPortalServiceError("not signed in to the portal");
+    }
+    return *client_;
+}
+
+THttpAnswer TPortalConnection::Get(const std::string& path) {
+    return Checked(Client().Get(path, httplib::Headers{{"Authorization", "Bearer " + token_}}),
+                   path);
+}
+
+THttpAnswer TPortalConnection::Post(const std::string& path, const std::string& body,
+                                    const char* contentType) {
+    return Checked(Client().Post(path, httplib::Headers{{"Authorization", "Bearer " + token_}},
+                                 body, contentType),
+                   path);
+}
+
+} // namespace ostrel

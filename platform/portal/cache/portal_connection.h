@@ -1,0 +1,71 @@
+// TPortalConnection: the cache library's HTTP link to the portal server and
+// the session it signed in with. Records go out and come back as XML text;
+// every answer is read as a result record, also a refusal.
+#pragma once
+
+#include "records/portal_service_error.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace httplib {
+class Client;
+}
+
+namespace ostrel {
+
+// The server could not be reached or gave no readable answer.
+class EPortalUnreachable : public EPortalServiceError {
+public:
+    using EPortalServiceError::EPortalServiceError;
+};
+
+struct THttpAnswer {
+    int Status = 0;
+    std::string Body;
+};
+
+class TPortalConnection {
+public:
+    TPortalConnection();
+    ~TPortalConnection();
+
+    // Connects to the server ("host:port", "http://host:port") and signs in;
+    // the answer is the server's Result_SignIn as XML, whatever it says.
+    // Raises EPortalUnreachable when no server answers.
+    THttpAnswer SignIn(const std::string& serverAddress, const std::string& user,
+                       const std::string& password);
+    // Takes the session from a successful sign-in answer.
+    void SetSession(std::string token, std::string sessionGuid, std::string userGuid,
+                    bool canEditDefinitions);
+    // Ends the session on the server (best effort) and forgets it.
+    void SignOut();
+    // Forgets the session without asking the server (it answered that the
+    // session is gone).
+    void DropSession();
+
+    bool SignedIn() const { return !token_.empty(); }
+    // "http://host:port" of the server last signed in to; empty before.
+    const std::string& BaseUrl() const { return baseUrl_; }
+    bool CanEditDefinitions() const { return canEdit_; }
+    const std::string& SessionGuid() const { return sessionGuid_; }
+    const std::string& UserGuid() const { return userGuid_; }
+
+    // Requests with the session's token. Raise EPortalUnreachable without a
+    // server, and EPortalServiceError when not signed in.
+    THttpAnswer Get(const std::string& path);
+    THttpAnswer Post(const std::string& path, const std::string& body, const char* contentType);
+
+private:
+    httplib::Client& Client();
+
+    std::unique_ptr<httplib::Client> client_;
+    std::string baseUrl_;
+    std::string token_;
+    std::string sessionGuid_;
+    std::string userGuid_;
+    bool canEdit_ = false;
+};
+
+} // namespace ostrel

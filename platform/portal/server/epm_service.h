@@ -1,0 +1,63 @@
+// TEpmService: the EPM operations of the portal on behalf of a signed-in
+// caller: class info, board details, adding boards, test results and
+// definition records, ownership changes, attachment bodies and single records.
+// Every refusal is an ERequestRefused and leaves the store unchanged.
+#pragma once
+
+#include "common/services/clock.h"
+#include "platform/portal/server/request_refused.h"
+#include "records/epm_results.h"
+
+#include <string_view>
+#include <vector>
+
+namespace ostrel {
+
+class TEpmService {
+public:
+    TEpmService(IPortalStore& store, IClock& clock) : store_(store), clock_(clock) {}
+
+    // The records of the named classes (registered names separated by commas
+    // and blanks); every list of the class info is present, the ones not
+    // asked for are empty. Attachments come without their body. Boards and
+    // test results are not loaded this way: they are asked for by board.
+    ComPtr<IEPM_ClassInfo> ClassInfo(const TCaller& caller, std::string_view classNames);
+    // The boards whose UniqueID is in the host's comma text, and their
+    // results.
+    ComPtr<IEPM_BoardDetails> BoardDetails(const TCaller& caller, std::string_view commaText);
+    // Registers a new board into an open batch of a known kind under a
+    // UniqueID not registered yet.
+    ComPtr<IResult_AddUpdate> AddBoard(const TCaller& caller, IEPM_Board* board);
+    // Stores a new result of a known test on a known board.
+    ComPtr<IResult_AddUpdate> AddTestResult(const TCaller& caller, IEPM_TestResult* result);
+
+    enum class TAddMode {
+        AllOrNothing, // one failing record refuses them all
+        EachOnItsOwn, // each record stored or refused by itself
+    };
+    // Adds (empty GUID) or replaces (GUID of a stored record) definition
+    // records; definition editors only. The answer lists one item per record
+    // stored, in order.
+    ComPtr<IResult_AddUpdateList> AddRecords(const TCaller& caller,
+                                             const std::vector<ComPtr<IPRT_Object>>& records,
+                                             TAddMode mode);
+    // Gives every listed record (by GUID) the owner; definition editors only;
+    // all or nothing.
+    ComPtr<IResult_AddUpdateList> UpdateOwnership(const TCaller& caller, std::string_view ownerGuid,
+                                                  const std::vector<ComPtr<IPRT_Object>>& records);
+    // The stored body of an attachment.
+    TAttachmentContent Attachment(const TCaller& caller, std::string_view guid);
+    // One record of any stored class.
+    ComPtr<IPRT_Object> Record(const TCaller& caller, std::string_view guid);
+
+private:
+    void StoreDefinition(IStoreWriter& writer, const TCaller& caller, IPRT_Object* record,
+                         TDateTime now);
+    void StoreConfigurationEntries(IStoreWriter& writer, const TCaller& caller, IPRT_Object* record,
+                                   TDateTime now);
+
+    IPortalStore& store_;
+    IClock& clock_;
+};
+
+} // namespace ostrel

@@ -1,0 +1,116 @@
+// IPortalStore: everything the portal service keeps, behind one interface, so
+// that a factory that outgrows one SQLite file can swap in another database
+// without touching the service. Records go in and out as record interfaces;
+// each stored class is one table of record_tables.h.
+#pragma once
+
+#include "common/com/com_ptr.h"
+#include "common/com/date_time.h"
+#include "platform/portal/server/record_tables.h"
+#include "records/epm_records.h"
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrel {
+
+// Raised by writes that would give a second record, account or board the
+// same GUID, account name or UniqueID.
+class EStoreConflict : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class TAccountRole { Operator, Editor };
+
+struct TAccount {
+    std::string Guid;
+    std::string Name;
+    // libsodium's argon2id string: algorithm, parameters, salt and hash.
+    std::string PasswordHash;
+    TAccountRole Role = TAccountRole::Operator;
+};
+
+struct TSession {
+    // Hash of the bearer token; the token itself is never stored.
+    std::string TokenHash;
+    std::string Guid;
+    std::string Name;
+    std::string AccountGuid;
+    TDateTime CreatedAt = 0;
+    TDateTime ExpiresAt = 0;
+};
+
+// A live session with the account it belongs to.
+struct TSignedIn {
+    TSession Session;
+    TAccount Account;
+};
+
+struct TBoardDetails {
+    std::vector<ComPtr<IEPM_Board>> Boards;
+    std::vector<ComPtr<IEPM_TestResult>> Results;
+};
+
+struct TAttachmentContent {
+    std::string Name;
+    std::string ContentType;
+    std::string Bytes;
+};
+
+// Reads and writes inside one write transaction; what it reads includes the
+// transaction's own uncommitted changes.
+class IStoreWriter {
+public:
+    virtual ComPtr<IPRT_Object> FindRecord(const TRecordTable& table, std::string_view guid) = 0;
+    // Compared without regard to ASCII letter case.
+    virtual bool UniqueIdRegistered(std::string_view uniqueId) = 0;
+    // One more than the largest row number the table has used.
+    virtual int64_t NextRowNumber(const TRecordTable& table) = 0;
+    // The record's GUID must be set and new to the table.
+    virtual void Insert(const TRecordTable& table, IPRT_Object* record) = 0;
+    // Replaces every field of the stored record with the record's GUID.
+    virtual void Update(const TRecordTable& table, IPRT_Object* record) = 0;
+    // Sets OwnerGUID and LastModifiedDate of the record with guid, in
+    // whichever table holds it; false when no table does.
+    virtual bool SetOwner(std::string_view guid, std::string_view ownerGuid,
+                          TDateTime modified) = 0;
+    virtual void SetAttachmentContent(std::string_view guid, std::string_view bytes) = 0;
+    virtual void AddAccount(const TAccount& account) = 0;
+    virtual void AddSession(const TSession& session) = 0;
+    virtual void DeleteSession(std::string_view tokenHash) = 0;
+
+protected:
+    ~IStoreWriter() = default;
+};
+
+class IPortalStore {
+public:
+    virtual ~IPortalStore() = default;
+
+    // Runs work in one transaction and returns once it is durably committed.
+    // An exception from work undoes work's changes and reaches the caller;
+    // so does a failing commit.
+    virtual void Write(const std::function<void(IStoreWriter&)>& work) = 0;
+
+    // Compared without regard to ASCII letter case.
+    virtual std::optional<TAccount> FindAccount(std::string_view name) = 0;
+    // The session with the token hash, expired or not, with its account.
+    virtual std::optional<TSignedIn> FindSession(std::string_view tokenHash) = 0;
+    // Every record of the table, in the order they were stored.
+    virtual std::vector<ComPtr<IPRT_Object>> ReadAll(const TRecordTable& table) = 0;
+    // The record with guid from whichever table holds it.
+    virtual ComPtr<IPRT_Object> FindRecord(std::string_view guid) = 0;
+    // The boards whose UniqueID is one of uniqueIds (without regard to ASCII
+    // letter case), in the order of uniqueIds, unknown identifiers passed
+    // over; and their test results, board by board, each board's in stored
+    // order. Read as one consistent state.
+    virtual TBoardDetails FindBoardDetails(const std::vector<std::string>& uniqueIds) = 0;
+    virtual std::optional<TAttachmentContent> ReadAttachment(std::string_view guid) = 0;
+};
+
+} // namespace ostrel

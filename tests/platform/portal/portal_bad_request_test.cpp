@@ -1,0 +1,121 @@
+// Bad requests against a running server: each gets an error result with a
+// message, nothing is stored, and the server keeps answering.
+#include "platform/portal/protocol/portal_protocol.h"
+#include "platform/portal/protocol/record_xml.h"
+#include "platform/portal/protocol/sign_in_result.h"
+#include "records/epm_results.h"
+#include "server_process.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+namespace ostrel {
+namespace {
+
+using testing::QueryDatabase;
+using testing::TTestServer;
+
+struct TBadRequest {
+    const char* Why;
+    const char* Method; // "GET" or "POST"
+    std::string Path;
+    std::string Body;
+    bool WithSession;
+    int Status;
+    const char* MessagePart;
+};
+
+std::string SignIn(httplib::Client& client, const std::string& user, const std::string& password) {
+    httplib::Headers headers{httplib::make_basic_authentication_header(user, password)};
+    auto answer = client.Post(portal::kSignInPath, headers, "", portal::kTextContentType);
+    auto result = NewRecord<TResult_SignIn>();
+    ReadRecordXml(answer->body, result.As<IPortalObject>().Get(), 8);
+    WideString token;
+    result->GetSessionToken(&token);
+    return token.ToUtf8();
+}
+
+TEST(PortalBadRequestTest, EveryBadRequestGetsAnErrorResultAndChangesNothing) {
+    TTestServer server;
+    httplib::Client client("127.0.0.1", server.Port());
+    std::string editorToken = SignIn(client, "editor", server.Password("editor"));
+    ASSERT_FALSE(editorToken.empty());
+    const std::string deep = "<Records>" + std::string(100, '<') + "</Records>";
+    std::string nested = "<Records><EPM_TestStage>";
+    for (int i = 0; i < 40; ++i) {
+        nested += "<a>";
+    }
+    const std::string board = "<EPM_Board><UniqueID>B1</UniqueID></EPM_Board>";
+    const TBadRequest kCases[] = {
+        {"no session", "POST", portal::kBoardsPath, board, false, 401, "sign in"},
+        {"malformed XML", "POST", portal::kBoardsPath, "<EPM_Board><UniqueID>x</EPM_", true, 400,
+         "XML"},
+        {"not XML at all", "POST", portal::kRecordsPath, "\x01\x02 garbage", true, 400, "XML"},
+        {"record of the wrong kind", "POST", portal::kBoardsPath, "<EPM_TestStage />", true, 400,
+         "expected an EPM_Board"},
+        {"unknown record class", "POST", portal::kRecordsPath, "<Records><EPM_Nothing /></Records>",
+         true, 400, "unknown record class"},
+        {"board through AddRecords", "POST", portal::kRecordsPath,
+         "<Records>" + board + "</Records>", true, 400, "one at a time"},
+        {"nesting too deep", "POST", portal::kRecordsPath, nested, true, 400, "nested deeper"},
+        {"unbalanced tags", "POST", portal::kRecordsPath, deep, true, 400, "XML"},
+        {"unknown class asked for", "GET",
+         std::string(portal::kClassInfoPath) + "?classes=EPM_Nope", "", true, 400, "unknown class"},
+        {"all boards asked for", "GET", std::string(portal::kClassInfoPath) + "?classes=EPM_Board",
+         "", true, 400, "by board"},
+        {"attachment body not base64", "POST", portal::kRecordsPath,
+         "<Records><PRT_Attachment><Body>*not base64*</Body></PRT_Attachment></Records>", true, 400,
+         "base64"},
+        {"update of an unknown record", "POST", portal::kRecordsPath,
+         "<Records><EPM_Test><GUID>{00000000-0000-0000-0000-00000000ABCD}</GUID></EPM_Test></"
+         "Records>",
+         true, 404, "no EPM_Test"},
+        {"ownership without owner", "POST", portal::kOwnershipPath, "<Records />", true, 400,
+         "owner"},
+        {"body too large", "POST", portal::kRecordsPath,
+         std::string(portal::kMaxRequestBody + 1, 'x'), true, 413, "too large"},
+        {"no such operation", "POST", "/epm/v1/nothing", "", true, 404, "no such operation"},
+    };
+    const std::string boardsBefore =
+        QueryDatabase(server.Database(), "SELECT COUNT(*) FROM EPM_Board");
+    const std::string testsBefore =
+        QueryDatabase(server.Database(), "SELECT COUNT(*) FROM EPM_Test");
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.Why);
+        httplib::Headers headers;
+        if (c.WithSession) {
+            headers.emplace("Authorization", "Bearer " + editorToken);
+        }
+        auto answer = std::string(c.Method) == "GET"
+                          ? client.Get(c.Path, headers)
+                          : client.Post(c.Path, headers, c.Body, portal::kXmlContentType);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, c.Status);
+        auto result = NewRecord<TResult_AddUpdate>();
+        ASSERT_NO_THROW(ReadRecordXml(answer->body, result.As<IPortalObject>().Get(), 8))
+            << answer->body;
+        uint8_t success = 1;
+        WideString message;
+        result->GetSuccess(&success);
+        result->GetMessage(&message);
+        EXPECT_EQ(success, 0);
+        EXPECT_NE(message.ToUtf8().find(c.MessagePart), std::string::npos) << message.ToUtf8();
+    }
+    EXPECT_EQ(QueryDatabase(server.Database(), "SELECT COUNT(*) FROM EPM_Board"), boardsBefore);
+    EXPECT_EQ(QueryDatabase(server.Database(), "SELECT COUNT(*) FROM EPM_Test"), testsBefore);
+
+    // Still serving: a garbage token is refused, a good request answered.
+    auto garbage =
+        client.Post(portal::kBoardDetailsPath, httplib::Headers{{"Authorization", "Bearer 1234"}},
+                    "X", portal::kTextContentType);
+    ASSERT_TRUE(garbage);
+    EXPECT_EQ(garbage->status, 401);
+    auto good = client.Post(portal::kBoardDetailsPath,
+                            httplib::Headers{{"Authorization", "Bearer " + editorToken}},
+                            "0900000A1B2C3D01", portal::kTextContentType);
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->status, 200);
+}
+
+} // namespace
+} // namespace ostrel

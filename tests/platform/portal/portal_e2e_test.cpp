@@ -1,0 +1,365 @@
+// The station's way to the portal, end to end: a real epm-server on a free
+// loopback port with a fresh demonstration database, reached through the
+// cache library as the EPM automatic manager finds it.
+#include "production/auto_manager_epm.h"
+#include "server_process.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/stat.h>
+
+namespace ostrel {
+namespace {
+
+using testing::QueryDatabase;
+using testing::TTestServer;
+
+constexpr const char* kProductionClasses =
+    "EPM_BoardKind, EPM_ProductionSite, EPM_ProductionStation, EPM_TestEquipmentClass, "
+    "EPM_TestEquipmentUsage, EPM_StationConfiguration, EPM_ConfigurationInstruction, "
+    "EPM_AssemblyBatch, EPM_TestStage, EPM_TestElement, EPM_Test, EPM_TestInstruction, "
+    "PRT_Attachment";
+
+WideString W(const std::string& text) {
+    return WideString::FromUtf8(text);
+}
+
+template <class I, class R>
+std::string Text(const ComPtr<R>& record, HResult (I::*get)(WideString*)) {
+    WideString value;
+    EXPECT_EQ(((*record).*get)(&value), S_OK);
+    return value.ToUtf8();
+}
+
+// What a completion callback received.
+struct TAnswer {
+    int Calls = 0;
+    std::string Message;
+    ComPtr<IPRT_Result> Result;
+    void operator()(const WideString& message, IPRT_Result* result) {
+        ++Calls;
+        Message = message.ToUtf8();
+        Result = ComPtr<IPRT_Result>(result);
+    }
+    bool Success() const {
+        uint8_t success = 0;
+        return Result && Result->GetSuccess(&success) == S_OK && success == 1;
+    }
+};
+
+class PortalEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The cache keeps its files per user; here in the test's own folder.
+        setenv("XDG_CACHE_HOME", (server_.Folder() / "cache").c_str(), 1);
+        manager_ = ComPtr<IAutoManager_EPM>(new TAutoManager_EPM());
+    }
+
+    TAutoManager_EPM& Manager() { return *static_cast<TAutoManager_EPM*>(manager_.Get()); }
+    ComPtr<IPortalConnection> Connection() { return Manager().Portal().As<IPortalConnection>(); }
+
+    HResult SignIn(const std::string& user, const std::string& password) {
+        WideString message;
+        return Connection()->SignIn(W(server_.Address()), W(user), W(password), &message);
+    }
+    void SignInAs(const std::string& user) {
+        ASSERT_EQ(SignIn(user, server_.Password(user)), S_OK);
+    }
+
+    TAnswer QueryBoards(const std::string& commaText) {
+        TAnswer answer;
+        EXPECT_EQ(
+            Manager().ManualCache()->QueryBoardDetails(1, W(commaText), MakePortalCallback(answer)),
+            S_OK);
+        EXPECT_EQ(answer.Calls, 1);
+        return answer;
+    }
+
+    ComPtr<IEPM_Board> NewBoardFor(const std::string& uniqueId, const std::string& batchName) {
+        ComPtr<IEPM_Board> board = Manager().NewBoard();
+        ComPtr<IEPM_AssemblyBatch> batch = Manager().FindAssemblyBatchByName(W(batchName));
+        board->SetUniqueID(W(uniqueId));
+        board->SetBoardKindGUID(W(Text(batch, &IEPM_AssemblyBatch::GetBoardKindGUID)));
+        board->SetBoardBatchGUID(W(Text(batch, &IEPM_AssemblyBatch::GetGUID)));
+        return board;
+    }
+
+    TAnswer AddBoard(const ComPtr<IEPM_Board>& board) {
+        TAnswer answer;
+        Manager().ManualCache()->AddBoard(1, board.Get(), MakePortalCallback(answer));
+        EXPECT_EQ(answer.Calls, 1);
+        return answer;
+    }
+
+    TTestServer server_;
+    ComPtr<IAutoManager_EPM> manager_;
+};
+
+TEST_F(PortalEndToEndTest, StationLoadsProductionDataAndLooksRecordsUp) {
+    SignInAs("operator");
+    Manager().RequestClasses(W(kProductionClasses), 1);
+    ASSERT_TRUE(Manager().IsCacheReady());
+    EXPECT_EQ(Manager().BoardKindsCount(), 3);
+    EXPECT_EQ(Manager().AssemblyBatchesCount(), 5);
+    EXPECT_EQ(Manager().TestEquipmentClassesCount(), 3);
+    EXPECT_EQ(Manager().StationConfigurationsCount(), 2);
+    // Three board pictures, three equipment pictures, three programming files.
+    EXPECT_EQ(Manager().AttachmentsCount(), 9);
+
+    ComPtr<IEPM_BoardKind> kind = Manager().FindBoardKindByName(W("qb-kx2"));
+    ASSERT_TRUE(kind);
+    EXPECT_EQ(Text(kind, &IEPM_BoardKind::GetBoardKindName), "QB-KX2");
+    EXPECT_EQ(Manager().FindBoardKindByGUID(W(Text(kind, &IPRT_Object::GetGUID))).Get(),
+              kind.Get());
+    EXPECT_FALSE(Manager().FindBoardKindByGUID(W(Text(kind, &IPRT_Object::GetGUID) + "x")));
+    ComPtr<IEPM_AssemblyBatch> batch = Manager().FindAssemblyBatchByName(W("ab-0000012"));
+    ASSERT_TRUE(batch);
+    EXPECT_EQ(Manager().FindAssemblyBatchByGUID(W(Text(batch, &IPRT_Object::GetGUID))).Get(),
+              batch.Get());
+
+    // Every element kind is in the demonstration programme, and each element's
+    // test and stage are found.
+    std::set<TestElementKind> kinds;
+    for (int32_t i = 0; i < Manager().TestElementsCount(); ++i) {
+        ComPtr<IEPM_TestElement> element = Manager().GetTestElementsItem(i);
+        TestElementKind elementKind{};
+        element->GetKind(&elementKind);
+        kinds.insert(elementKind);
+        EXPECT_TRUE(Manager().FindTestByGUID(W(Text(element, &IEPM_TestElement::GetTestGUID))));
+        EXPECT_TRUE(
+            Manager().FindTestStageByGUID(W(Text(element, &IEPM_TestElement::GetTestStageGUID))));
+        EXPECT_EQ(Manager().FindTestElementByGUID(W(Text(element, &IPRT_Object::GetGUID))).Get(),
+                  element.Get());
+    }
+    EXPECT_EQ(kinds.size(), 6u);
+}
+
+TEST_F(PortalEndToEndTest, BoardsAndResultsAreRegisteredAndQueried) {
+    SignInAs("operator");
+    Manager().RequestClasses(W(kProductionClasses), 1);
+
+    // Known identifiers in any letter case; an unknown one quoted because it
+    // holds a comma.
+    TAnswer details = QueryBoards("0900000a1b2c3d01,\"NO,SUCH\",0900000A1B2C3D02");
+    ASSERT_TRUE(details.Success()) << details.Message;
+    auto found = details.Result.As<IEPM_BoardDetails>();
+    int32_t boards = 0;
+    int32_t results = 0;
+    found->BoardsCount(&boards);
+    found->TestResultsCount(&results);
+    EXPECT_EQ(boards, 2);
+    EXPECT_EQ(results, 3);
+
+    TAnswer added = AddBoard(NewBoardFor("09000000CAFE0001", "AB-0000012"));
+    ASSERT_TRUE(added.Success()) << added.Message;
+    std::string boardGuid = Text(added.Result.As<IResult_AddUpdate>(), &IResult_AddUpdate::GetGUID);
+    EXPECT_TRUE(Guid::TryParse(boardGuid).has_value()) << boardGuid;
+    EXPECT_EQ(boardGuid, Guid::TryParse(boardGuid)->ToString());
+
+    struct Refusal {
+        const char* Why;
+        std::string UniqueId;
+        const char* Batch;
+        const char* Message;
+    };
+    const Refusal kRefusals[] = {
+        {"registered already, other letter case", "09000000cafe0001", "AB-0000012",
+         "registered already"},
+        {"closed batch", "09000000CAFE0002", "AB-0000011", "not open"},
+    };
+    for (const auto& refusal : kRefusals) {
+        SCOPED_TRACE(refusal.Why);
+        TAnswer refused = AddBoard(NewBoardFor(refusal.UniqueId, refusal.Batch));
+        EXPECT_FALSE(refused.Success());
+        EXPECT_NE(refused.Message.find(refusal.Message), std::string::npos) << refused.Message;
+    }
+    ComPtr<IEPM_Board> unknownKind = NewBoardFor("09000000CAFE0003", "AB-0000012");
+    unknownKind->SetBoardKindGUID(W("{00000000-0000-0000-0000-000000000000}"));
+    EXPECT_FALSE(AddBoard(unknownKind).Success());
+
+    ComPtr<IEPM_TestElement> element = Manager().GetTestElementsItem(0);
+    ComPtr<IEPM_TestResult> result = Manager().NewTestResult();
+    result->SetBoardGUID(W(boardGuid));
+    result->SetTestGUID(W(Text(element, &IEPM_TestElement::GetTestGUID)));
+    result->SetTestResult(W("Pass"));
+    TAnswer stored;
+    Manager().ManualCache()->AddTestResult(1, result.Get(), MakePortalCallback(stored));
+    ASSERT_TRUE(stored.Success()) << stored.Message;
+
+    TAnswer unknownBoard;
+    result->SetBoardGUID(W("{00000000-0000-0000-0000-000000000001}"));
+    Manager().ManualCache()->AddTestResult(1, result.Get(), MakePortalCallback(unknownBoard));
+    EXPECT_FALSE(unknownBoard.Success());
+    EXPECT_NE(unknownBoard.Message.find("unknown board"), std::string::npos);
+
+    // The server filled in who stored the result, in which session.
+    TAnswer again = QueryBoards("09000000CAFE0001");
+    auto registered = again.Result.As<IEPM_BoardDetails>();
+    ComPtr<IEPM_TestResult> read;
+    ASSERT_EQ(registered->GetTestResultsItem(0, read.Out()), S_OK);
+    EXPECT_EQ(Text(read, &IEPM_TestResult::GetOperatorName), "operator");
+    WideString session;
+    Manager().Portal()->GetSessionGUID(&session);
+    EXPECT_EQ(Text(read, &IEPM_TestResult::GetSessionGUID), session.ToUtf8());
+    EXPECT_EQ(Text(read, &IEPM_TestResult::GetInstanceName).substr(0, 3), "TR-");
+}
+
+TEST_F(PortalEndToEndTest, AttachmentsDownloadIntoThePrivateCacheFolder) {
+    SignInAs("operator");
+    Manager().RequestClasses(W(kProductionClasses), 1);
+    std::map<std::string, std::string> firstBytes;
+    for (int32_t i = 0; i < Manager().AttachmentsCount(); ++i) {
+        ComPtr<IPRT_Attachment> attachment = Manager().GetAttachmentsItem(i);
+        std::string name = Text(attachment, &IPRT_Attachment::GetAttachmentName);
+        WideString path;
+        ASSERT_EQ(Manager().Portal()->DownloadAttachment(attachment.Get(), &path), S_OK);
+        std::filesystem::path file(path.ToUtf8());
+        SCOPED_TRACE(name);
+        EXPECT_EQ(file.parent_path().parent_path(),
+                  server_.Folder() / "cache" / "ostrel" / "portal");
+        EXPECT_EQ(file.extension(), std::filesystem::path(name).extension());
+        struct stat info {};
+        ASSERT_EQ(stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        int32_t length = 0;
+        attachment->GetBodyLength(&length);
+        EXPECT_EQ(static_cast<int32_t>(info.st_size), length);
+        std::ifstream in(file, std::ios::binary);
+        std::string head(4, '\0');
+        in.read(head.data(), 4);
+        firstBytes[std::filesystem::path(name).extension()] = head;
+    }
+    EXPECT_EQ(firstBytes[".jpg"].substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(firstBytes[".elf"], "\x7F"
+                                  "ELF");
+    EXPECT_EQ(firstBytes[".hex"].substr(0, 1), ":");
+}
+
+TEST_F(PortalEndToEndTest, DefinitionChangesAreForEditorsOnly) {
+    SignInAs("operator");
+    Manager().RequestClasses(W(kProductionClasses), 1);
+    ComPtr<IEPM_TestStage> source = Manager().GetTestStagesItem(0);
+    auto cloneOf = [&](const ComPtr<IEPM_TestStage>& stage) {
+        ComPtr<IEPM_TestStage> copy = Manager().NewTestStage();
+        copy->SetStageName(W("Copy of " + Text(stage, &IEPM_TestStage::GetStageName)));
+        copy->SetIndex(W(Text(stage, &IEPM_TestStage::GetIndex)));
+        copy->SetBoardKindGUID(W(Text(stage, &IEPM_TestStage::GetBoardKindGUID)));
+        auto list = NewRecord<TResult_ObjectList>();
+        list->AddObjectsItem(copy.As<IPRT_Object>().Get());
+        return std::pair{copy, list};
+    };
+    auto [refusedCopy, refusedList] = cloneOf(source);
+    bool canEdit = true;
+    Manager().Portal()->GetCanEditDefinitions(&canEdit);
+    EXPECT_FALSE(canEdit);
+    TAnswer refused;
+    Manager().ManualCache()->AddRecords(1, refusedList.Get(), 0, MakePortalCallback(refused));
+    EXPECT_FALSE(refused.Success());
+    EXPECT_NE(refused.Message.find("definition editors"), std::string::npos) << refused.Message;
+    std::string stages = QueryDatabase(server_.Database(), "SELECT COUNT(*) FROM EPM_TestStage");
+
+    SignInAs("editor");
+    Manager().Portal()->GetCanEditDefinitions(&canEdit);
+    EXPECT_TRUE(canEdit);
+    auto [copy, list] = cloneOf(source);
+    TAnswer added;
+    Manager().ManualCache()->AddRecords(1, list.Get(), 0, MakePortalCallback(added));
+    ASSERT_TRUE(added.Success()) << added.Message;
+    auto items = added.Result.As<IResult_AddUpdateList>();
+    ComPtr<IResult_AddUpdate> first;
+    ASSERT_EQ(items->GetRecordsItem(0, first.Out()), S_OK);
+    std::string newGuid = Text(first, &IResult_AddUpdate::GetGUID);
+    EXPECT_EQ(std::stoi(stages) + 1,
+              std::stoi(QueryDatabase(server_.Database(), "SELECT COUNT(*) FROM EPM_TestStage")));
+
+    // The station adds the copy to the loaded stages; the look-up finds it.
+    copy->SetGUID(W(newGuid));
+    Manager().GetClassInfo()->AddTestStagesItem(copy.Get());
+    EXPECT_EQ(Manager().FindTestStageByGUID(W(newGuid)).Get(), copy.Get());
+
+    // Elements copied each on its own; ownership handed to the kind's owner.
+    auto elements = NewRecord<TResult_ObjectList>();
+    for (int i = 0; i < 2; ++i) {
+        ComPtr<IEPM_TestElement> element = Manager().NewTestElement();
+        element->SetTestStageGUID(W(newGuid));
+        element->SetIndex(W(std::to_string(i + 1)));
+        elements->AddObjectsItem(element.As<IPRT_Object>().Get());
+    }
+    TAnswer listed;
+    Manager().ManualCache()->AddRecordList(1, elements.Get(), 0, MakePortalCallback(listed));
+    int32_t count = 0;
+    listed.Result.As<IResult_AddUpdateList>()->RecordsCount(&count);
+    EXPECT_EQ(count, 2);
+
+    TAnswer owned;
+    Manager().Portal()->UpdateOwnership(0, W("{11111111-2222-3333-4444-555555555555}"), list.Get(),
+                                        MakePortalCallback(owned));
+    EXPECT_TRUE(owned.Success()) << owned.Message;
+    EXPECT_EQ(QueryDatabase(server_.Database(),
+                            "SELECT OwnerGUID FROM EPM_TestStage WHERE GUID = '" + newGuid + "'"),
+              "{11111111-2222-3333-4444-555555555555}");
+}
+
+TEST_F(PortalEndToEndTest, WrongPasswordAndExpiredSessionAreRefused) {
+    EXPECT_EQ(SignIn("operator", "not the password"), E_ACCESSDENIED);
+    EXPECT_EQ(SignIn("nobody", "x"), E_ACCESSDENIED);
+    bool signedIn = true;
+    Manager().Portal()->GetSignedIn(&signedIn);
+    EXPECT_FALSE(signedIn);
+
+    SignInAs("operator");
+    EXPECT_TRUE(QueryBoards("0900000A1B2C3D01").Success());
+    // The session runs out on the server.
+    QueryDatabase(server_.Database(), "UPDATE Sessions SET ExpiresAt = 1");
+    TAnswer expired = QueryBoards("0900000A1B2C3D01");
+    EXPECT_FALSE(expired.Success());
+    EXPECT_NE(expired.Message.find("expired"), std::string::npos) << expired.Message;
+    Manager().Portal()->GetSignedIn(&signedIn);
+    EXPECT_FALSE(signedIn);
+}
+
+TEST_F(PortalEndToEndTest, UserAddTakesThePasswordFromStandardInput) {
+    const std::string server = std::string(OSTREL_BINARY_DIR) + "/bin/epm-server --db '" +
+                               server_.Database().string() + "' user add ";
+    FILE* input = popen((server + "line.lead --role editor > /dev/null").c_str(), "w");
+    ASSERT_NE(input, nullptr);
+    std::fputs("correct horse 9\n", input);
+    EXPECT_EQ(pclose(input), 0);
+    EXPECT_EQ(SignIn("line.lead", "correct horse 9"), S_OK);
+    bool canEdit = false;
+    Manager().Portal()->GetCanEditDefinitions(&canEdit);
+    EXPECT_TRUE(canEdit);
+    EXPECT_NE(std::system((server + "x --role admin < /dev/null 2> /dev/null").c_str()), 0);
+    // The name is taken.
+    EXPECT_NE(
+        std::system(("echo pw | " + server + "LINE.LEAD --role operator 2> /dev/null").c_str()), 0);
+}
+
+TEST_F(PortalEndToEndTest, RecordPagesShowOneRecordEscaped) {
+    std::string guid = QueryDatabase(
+        server_.Database(), "SELECT GUID FROM EPM_BoardKind WHERE BoardKindName = 'QB-KX2'");
+    QueryDatabase(server_.Database(),
+                  "UPDATE EPM_BoardKind SET Description = '<b>&\"' WHERE GUID = '" + guid + "'");
+    httplib::Client client("127.0.0.1", server_.Port());
+    auto anonymous = client.Get("/records/" + guid);
+    ASSERT_TRUE(anonymous);
+    EXPECT_EQ(anonymous->status, 401);
+    EXPECT_TRUE(anonymous->has_header("WWW-Authenticate"));
+
+    client.set_basic_auth("operator", server_.Password("operator"));
+    auto page = client.Get("/records/" + guid);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("QB-KX2"), std::string::npos);
+    EXPECT_NE(page->body.find("&lt;b&gt;&amp;&quot;"), std::string::npos);
+    EXPECT_EQ(page->body.find("<b>&"), std::string::npos);
+    auto missing = client.Get("/records/{00000000-0000-0000-0000-000000000000}");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+}
+
+} // namespace
+} // namespace ostrel

@@ -1,0 +1,119 @@
+// portal_station_client: a station process for the portal tests and the
+// benchmark. It reaches the server the way the station does, through the
+// cache library found by the EPM automatic manager.
+//
+//   portal_station_client ADDRESS USER PASSWORD add-results UNIQUE_ID COUNT
+//     stores COUNT "Pass" results for the board and prints "ok GUID" for each
+//     acknowledged one; "failed MESSAGE" and exit status 1 on the first
+//     failure.
+//   portal_station_client ADDRESS USER PASSWORD load-classes
+//     signs in (a failure is printed, not fatal), loads the production classes
+//     and prints "ready R offline O kinds N".
+#include "production/auto_manager_epm.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace ostrel;
+
+namespace {
+
+constexpr const char* kProductionClasses =
+    "EPM_BoardKind, EPM_ProductionSite, EPM_ProductionStation, EPM_TestEquipmentClass, "
+    "EPM_TestEquipmentUsage, EPM_StationConfiguration, EPM_ConfigurationInstruction, "
+    "EPM_AssemblyBatch, EPM_TestStage, EPM_TestElement, EPM_Test, EPM_TestInstruction, "
+    "PRT_Attachment";
+
+WideString W(const std::string& text) {
+    return WideString::FromUtf8(text);
+}
+
+struct TCallbackResult {
+    std::string Message;
+    ComPtr<IPRT_Result> Result;
+    void operator()(const WideString& message, IPRT_Result* result) {
+        Message = message.ToUtf8();
+        Result = ComPtr<IPRT_Result>(result);
+    }
+    bool Succeeded() const {
+        uint8_t success = 0;
+        return Result && ::ostrel::Succeeded(Result->GetSuccess(&success)) && success == 1;
+    }
+};
+
+int AddResults(TAutoManager_EPM& manager, const std::string& uniqueId, int count) {
+    manager.RequestClasses(W("EPM_Test"), 1);
+    ComPtr<IEPM_Test> test;
+    manager.GetClassInfo()->GetTestsItem(0, test.Out());
+    WideString testGuid;
+    test->GetGUID(&testGuid);
+
+    TCallbackResult details;
+    manager.ManualCache()->QueryBoardDetails(1, W(uniqueId), MakePortalCallback(details));
+    ComPtr<IEPM_Board> board;
+    details.Result.As<IEPM_BoardDetails>()->GetBoardsItem(0, board.Out());
+    WideString boardGuid;
+    board->GetGUID(&boardGuid);
+
+    for (int i = 0; i < count; ++i) {
+        ComPtr<IEPM_TestResult> result = manager.NewTestResult();
+        result->SetTestGUID(testGuid);
+        result->SetBoardGUID(boardGuid);
+        result->SetTestResult(W("Pass"));
+        TCallbackResult answer;
+        HResult status =
+            manager.ManualCache()->AddTestResult(1, result.Get(), MakePortalCallback(answer));
+        if (Failed(status) || !answer.Succeeded()) {
+            std::printf("failed %s\n", answer.Message.c_str());
+            return 1;
+        }
+        WideString guid;
+        answer.Result.As<IResult_AddUpdate>()->GetGUID(&guid);
+        std::printf("ok %s\n", guid.ToUtf8().c_str());
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int LoadClasses(TAutoManager_EPM& manager) {
+    try {
+        manager.RequestClasses(W(kProductionClasses), 1);
+    } catch (const std::exception& failure) {
+        std::printf("request failed %s\n", failure.what());
+    }
+    bool offline = false;
+    TDateTime fetchedAt = 0;
+    manager.Portal().As<IPortalConnection>()->GetClassInfoOrigin(&offline, &fetchedAt);
+    std::printf("ready %d offline %d kinds %d\n", manager.IsCacheReady() ? 1 : 0, offline ? 1 : 0,
+                manager.BoardKindsCount());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: see the top of station_client.cpp\n");
+        return 2;
+    }
+    auto* manager = new TAutoManager_EPM();
+    ComPtr<IAutoManager_EPM> owner(manager);
+    WideString message;
+    HResult signedIn = manager->Portal().As<IPortalConnection>()->SignIn(W(argv[1]), W(argv[2]),
+                                                                         W(argv[3]), &message);
+    std::string command = argv[4];
+    if (command == "load-classes") {
+        if (Failed(signedIn)) {
+            std::printf("sign-in failed %s\n", message.ToUtf8().c_str());
+        }
+        return LoadClasses(*manager);
+    }
+    if (Failed(signedIn)) {
+        std::printf("failed %s\n", message.ToUtf8().c_str());
+        return 1;
+    }
+    if (command == "add-results" && argc == 7) {
+        return AddResults(*manager, argv[5], std::stoi(argv[6]));
+    }
+    return 2;
+}
