@@ -62,7 +62,7 @@ std::vector<std::string> TTemporaryBench::StateFiles() const {
 namespace {
 void* Load(const char* name) {
     std::string path = std::string(OSTREL_BINARY_DIR) + "/lib/" + name;
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     EXPECT_NE(handle, nullptr) << dlerror();
     return handle;
 }

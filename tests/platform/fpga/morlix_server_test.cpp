@@ -69,7 +69,7 @@ private:
             return found->second;
         }
         std::string path = std::string(OSTREL_BINARY_DIR) + "/lib/lib" + server + ".so";
-        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         auto factory = library
                            ? reinterpret_cast<TServerFactory>(dlsym(library, kServerFactoryName))
                            : nullptr;
