@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sys/mman.h>
 #include <vector>
 
 namespace ostrel::tool {
@@ -25,8 +25,35 @@ constexpr const char* kUsage = "usage: ostrel-tool load FILE [--out IMAGE] [--ce
                                "loader=hex|elf|bin ok=true|false size=S errors=E.\n"
                                "--out writes the low byte of cells 0 to S-1 to IMAGE.\n";
 
-struct TFreeCells {
-    void operator()(uint32_t* cells) const { std::free(cells); }
+// A zero-filled image straight from the kernel. Large pages are asked for:
+// the image is four bytes a cell, and faulting it in page by page costs more
+// than loading the file.
+class TImageCells {
+public:
+    explicit TImageCells(uint64_t count) : bytes_(static_cast<size_t>(count) * sizeof(uint32_t)) {
+        if (count > SIZE_MAX / sizeof(uint32_t)) {
+            return;
+        }
+        void* memory =
+            ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory != MAP_FAILED) {
+            ::madvise(memory, bytes_, MADV_HUGEPAGE);
+            cells_ = static_cast<uint32_t*>(memory);
+        }
+    }
+    ~TImageCells() {
+        if (cells_) {
+            ::munmap(cells_, bytes_);
+        }
+    }
+    TImageCells(const TImageCells&) = delete;
+    TImageCells& operator=(const TImageCells&) = delete;
+
+    uint32_t* Get() const { return cells_; }
+
+private:
+    size_t bytes_;
+    uint32_t* cells_ = nullptr;
 };
 
 const char* LoaderName(TLoaderKind kind) {
@@ -50,12 +77,17 @@ std::optional<uint64_t> ParseCount(const std::string& text) {
     return value;
 }
 
+// Writes the low byte of each cell, a block at a time.
 bool WriteImage(const std::string& path, const uint32_t* cells, uint32_t size) {
-    std::vector<char> bytes(size);
-    std::transform(cells, cells + size, bytes.begin(),
-                   [](uint32_t cell) { return static_cast<char>(cell & 0xFF); });
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::vector<char> block(std::min<uint32_t>(size, 1u << 20));
+    for (uint32_t done = 0; done < size && out;) {
+        const uint32_t count = std::min<uint32_t>(size - done, static_cast<uint32_t>(block.size()));
+        std::transform(cells + done, cells + done + count, block.begin(),
+                       [](uint32_t cell) { return static_cast<char>(cell & 0xFF); });
+        out.write(block.data(), count);
+        done += count;
+    }
     return static_cast<bool>(out.flush());
 }
 } // namespace
@@ -103,11 +135,10 @@ int RunLoad(const TArguments& args) {
     }
     const uint64_t cellCount =
         std::max<uint64_t>({kMinimumImageCells, requestedCells, static_cast<uint64_t>(fileSize)});
-    // calloc hands out zeroed pages without touching them, so an image much
-    // larger than the file costs nothing until it is written.
-    std::unique_ptr<uint32_t, TFreeCells> cells(
-        static_cast<uint32_t*>(std::calloc(static_cast<size_t>(cellCount), sizeof(uint32_t))));
-    if (!cells) {
+    // Pages are handed out zeroed and untouched, so an image much larger than
+    // the file costs nothing until it is written.
+    TImageCells cells(cellCount);
+    if (!cells.Get()) {
         std::cerr << "ostrel-tool load: not enough memory for " << cellCount << " cells\n";
         return kExitUsage;
     }
@@ -117,7 +148,7 @@ int RunLoad(const TArguments& args) {
     TLoaderKind kind = TLoaderKind::Bin;
     bool ok = false;
     try {
-        ok = LoadProgrammingFile(file, TMemoryImage(cells.get(), static_cast<size_t>(cellCount)),
+        ok = LoadProgrammingFile(file, TMemoryImage(cells.Get(), static_cast<size_t>(cellCount)),
                                  size, errors, &kind);
     } catch (const EFileOpenError& error) {
         OperatorMessages().ShowError(error.what());
@@ -125,7 +156,7 @@ int RunLoad(const TArguments& args) {
     }
     std::cout << "loader=" << LoaderName(kind) << " ok=" << (ok ? "true" : "false")
               << " size=" << size << " errors=" << errors << "\n";
-    if (!outPath.empty() && !WriteImage(outPath, cells.get(), size)) {
+    if (!outPath.empty() && !WriteImage(outPath, cells.Get(), size)) {
         std::cerr << "ostrel-tool load: cannot write " << outPath << "\n";
         return kExitUsage;
     }
