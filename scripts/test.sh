@@ -8,6 +8,10 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
+# ccache keys on paths relative to the checkout, so a fresh clone in another
+# folder still finds what an earlier build compiled.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+
 cmake --preset default >/dev/null
 cmake --build --preset default -j 2
 ctest --preset default
