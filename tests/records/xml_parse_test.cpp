@@ -172,6 +172,32 @@ TEST(XmlParseTest, RootTakesTheParsedNameAndKeepsEarlierChildren) {
     EXPECT_EQ(root->Child(1)->Parent(), root.get());
 }
 
+TEST(XmlParseTest, ANamedRootTakesOnlyAnIdentifierAsItsName) {
+    TDebugLogCapture log;
+    TOwned<TXMLElement> root = MakeOwned<TXMLElement>("Other");
+    try {
+        ParseXmlInto(*root, "<1a/>");
+        ADD_FAILURE() << "no error";
+    } catch (const EPortalServiceError& error) {
+        EXPECT_EQ(
+            error.what(),
+            std::string("XML Parse error ( Identifier expected. ) in line : 1:\r\n<<<1a/>>>"));
+    }
+    EXPECT_EQ(root->Name(), "Other");
+}
+
+// Other serialisers give empty tokens for ever; reading from them must not
+// loop.
+TEST(XmlParseTest, OnlyTextSerialisersSupplyTokens) {
+    TOwned<TXMLElement> source = MakeOwned<TXMLElement>("Source");
+    TOwned<TXMLElement> root = MakeOwned<TXMLElement>("Root");
+    root->ReadFrom(*source);
+    root->EnsureAttributes().ReadFrom(*source);
+    EXPECT_EQ(root->Name(), "Root");
+    EXPECT_EQ(root->ChildCount(), 0);
+    EXPECT_EQ(root->Attributes()->Count(), 0);
+}
+
 TEST(XmlParseTest, ChildrenInheritTypeAttributesWhenParsed) {
     TOwned<TXMLElement> root = MakeOwned<TXMLElement>();
     root->WriteTypeAttributes = true;
