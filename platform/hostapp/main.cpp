@@ -2,6 +2,7 @@
 // test station, and offers the portal sign-in, preferences and the station's
 // processes. --screenshot FILE saves a picture of the main window once the
 // station is shown and exits.
+#include "platform/hostapp/cache_portal_sign_in.h"
 #include "platform/hostapp/host_application.h"
 #include "platform/hostapp/host_window.h"
 #include "platform/hostapp/ini_options_store.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     options.OptionsFolder = ostrel::TIniOptionsStore::DefaultFolder();
     options.PortalAddress = parser.value(portal);
 
-    ostrel::THostApplication host(options, /*signIn=*/nullptr);
+    ostrel::THostApplication host(options, std::make_unique<ostrel::TCachePortalSignIn>());
     try {
         host.Start();
     } catch (const std::exception& e) {

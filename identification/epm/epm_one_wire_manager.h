@@ -1,0 +1,48 @@
+// TEPM_OneWireManager: the 1-Wire layer tied to the production data. Without
+// asking anything it writes a board kind's identity record into the
+// unidentified chips on the port and registers the boards of identified
+// chips on the server, with each chip's ROM code as the board's unique
+// identifier.
+#pragma once
+
+#include "identification/onewire/one_wire_manager.h"
+#include "production/ostrel.h"
+
+namespace ostrel {
+
+class TEPM_OneWireManager : public TOneWireManager {
+public:
+    // Takes the kind's first open batch and the vendor code preference, then
+    // discovers the port once and makes the chain quiet. Without a kind the
+    // manager is never ready to program.
+    TEPM_OneWireManager(IEPM_BoardKind* boardKind, TOstrel& controller);
+
+    // Discovers the port anew.
+    void Rescan();
+    bool HasUnprogrammedDevice() const;
+    // A chip on the port already carries this kind, batch and vendor.
+    bool MatchesIdentity() const;
+    bool ReadyToProgram() const;
+    // Writes the identity record into the unidentified chips; true at once
+    // when a chip already carries it.
+    bool ProgramDevices();
+    bool CanRegister();
+    ComPtr<IEPM_Board> FindRegisteredBoard(const std::string& romId) const;
+    // True when no board was refused and at least one counts as registered.
+    bool RegisterBoards();
+
+    TOstrel& Controller;
+    bool DevicesFound = false;
+    TOneWireChain Chain;
+    ComPtr<IEPM_AssemblyBatch> Batch;
+    ComPtr<IEPM_BoardKind> BoardKind;
+    int32_t VendorId = -1;
+    int32_t BatchId = -1;
+};
+
+// The vendor code preference: "VendorId" in section "General" of server
+// "Ostrel", 1 when absent.
+int32_t ReadVendorCode();
+void WriteVendorCode(int32_t value);
+
+} // namespace ostrel

@@ -1,0 +1,23 @@
+// The host's sign-in over the portal cache library: the library's
+// IPortalConnection signs in and out, its IPortalAccess says whether a
+// session is open.
+#pragma once
+
+#include "platform/hostapp/portal_sign_in.h"
+#include "production/portal_cache_library.h"
+
+namespace ostrel {
+
+class TCachePortalSignIn : public IPortalSignIn {
+public:
+    explicit TCachePortalSignIn(TPortalCacheLibrary& library = TPortalCacheLibrary::Default());
+    bool SignedIn() override;
+    TSignInAttempt SignIn(const std::string& address, const std::string& user,
+                          const std::string& password) override;
+    void SignOut() override;
+
+private:
+    TPortalCacheLibrary& library_;
+};
+
+} // namespace ostrel

@@ -1,0 +1,373 @@
+// The test programme of a board, recording results, and the definition
+// maintenance commands of the production controller.
+#include "common/services/services.h"
+#include "production/display_date.h"
+#include "production/ostrel.h"
+#include "production/production_texts.h"
+#include "production/record_access.h"
+
+#include <unordered_map>
+
+namespace ostrel {
+
+namespace {
+
+bool IsPass(const WideString& result) {
+    return SameTextIgnoringCase(result, WideString(u"Pass"));
+}
+
+// The programme's records, indexed once per refill: elements by stage and the
+// board's results by test, each in the order the controller holds them.
+class TProgramIndex {
+public:
+    TProgramIndex(const TRecords<IEPM_TestElement>& elements,
+                  const TRecords<IEPM_TestResult>& results, IEPM_Board* board) {
+        for (auto& element : elements) {
+            elementsByStage_[std::u16string(
+                                 Text(element, &IEPM_TestElement::GetTestStageGUID).View())]
+                .push_back(element);
+        }
+        if (!board) {
+            return;
+        }
+        std::u16string boardGuid(Text(board, &IEPM_Board::GetGUID).View());
+        for (auto& result : results) {
+            if (Text(result, &IEPM_TestResult::GetBoardGUID).View() == boardGuid) {
+                resultsByTest_[std::u16string(Text(result, &IEPM_TestResult::GetTestGUID).View())]
+                    .push_back(result);
+            }
+        }
+    }
+
+    TRecords<IEPM_TestElement> StageElements(const WideString& stageGuid) const {
+        auto it = elementsByStage_.find(std::u16string(stageGuid.View()));
+        return it == elementsByStage_.end() ? TRecords<IEPM_TestElement>() : it->second;
+    }
+
+    const TRecords<IEPM_TestResult>* TestResults(const WideString& testGuid) const {
+        auto it = resultsByTest_.find(std::u16string(testGuid.View()));
+        return it == resultsByTest_.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::unordered_map<std::u16string, TRecords<IEPM_TestElement>> elementsByStage_;
+    std::unordered_map<std::u16string, TRecords<IEPM_TestResult>> resultsByTest_;
+};
+
+// Columns 3 to 6 of an element or result row from a result.
+void WriteResultCells(ITreeGridRow* row, const ComPtr<IEPM_TestResult>& result, bool alwaysTester) {
+    row->SetText(kTestsResultName, Utf8(result, &IEPM_TestResult::GetInstanceName));
+    std::string tester = Utf8(result, &IEPM_TestResult::GetOperatorName);
+    if (alwaysTester || !tester.empty()) {
+        row->SetText(kTestsTester, tester);
+    }
+    row->SetText(kTestsDate,
+                 DisplayDateTime(Field(result.Get(), &IEPM_TestResult::GetLastModifiedDate)));
+    row->SetText(kTestsResult, Utf8(result, &IEPM_TestResult::GetTestResult));
+}
+
+} // namespace
+
+void TOstrel::RestoreFocus(ITreeGrid& grid) {
+    if (focusedRowGUID_.empty()) {
+        return;
+    }
+    std::u16string wanted = WideString::FromUtf8(focusedRowGUID_).CStr();
+    auto matches = [&](ITreeGridRow* row) {
+        return SameTextIgnoringCase(WideString::FromUtf8(row->Text(kTestsGUID)).View(), wanted);
+    };
+    for (int i = 0; i < grid.RowCount(); ++i) {
+        ITreeGridRow* top = grid.Row(i);
+        if (matches(top)) {
+            grid.FocusRow(top);
+            return;
+        }
+        for (int j = 0; j < top->ChildCount(); ++j) {
+            if (matches(top->Child(j))) {
+                grid.FocusRow(top->Child(j));
+                return;
+            }
+        }
+    }
+}
+
+bool TOstrel::UpdateTestProgram(ITreeGrid& grid, IEPM_Board* board, bool /*flag*/, TColor& color,
+                                std::string& text, TTestCounters& counters, IEPM_BoardKind* kind) {
+    counters = TTestCounters{};
+    ITreeGridRow* focused = grid.FocusedRow();
+    focusedRowGUID_ = focused ? focused->Text(kTestsGUID) : std::string();
+    TGridUpdate update(grid);
+    grid.Clear();
+    ComPtr<IEPM_BoardKind> programmeKind(kind);
+    if (!programmeKind && board) {
+        programmeKind = FindBoardKindByGUID(Text(board, &IEPM_Board::GetBoardKindGUID));
+        if (!programmeKind) {
+            programmeKind = FindBoardKindByName(Text(board, &IEPM_Board::GetBoardKindName));
+        }
+    }
+    if (!programmeKind) {
+        RestoreFocus(grid);
+        return false;
+    }
+    FillTestProgram(grid, board, programmeKind.Get(), counters);
+    RestoreFocus(grid);
+    TTestSummary summary = TestSummary(board != nullptr, counters);
+    color = summary.Color;
+    text = summary.Text;
+    return true;
+}
+
+void TOstrel::FillTestProgram(ITreeGrid& grid, IEPM_Board* board, IEPM_BoardKind* kind,
+                              TTestCounters& counters) {
+    TRecords<IEPM_TestStage> stages;
+    GetKindStages(kind, stages);
+    ComPtr<IEPM_ClassInfo> info = GetClassInfo();
+    TRecords<IEPM_TestElement> elements;
+    if (info) {
+        int32_t count = 0;
+        CheckStatus(info->TestElementsCount(&count));
+        for (int32_t i = 0; i < count; ++i) {
+            ComPtr<IEPM_TestElement> element;
+            CheckStatus(info->GetTestElementsItem(i, element.Out()));
+            if (element) {
+                elements.push_back(element);
+            }
+        }
+    }
+    TProgramIndex index(elements, BoardResults, board);
+    for (auto& stage : stages) {
+        ITreeGridRow* stageRow = grid.AddRow();
+        stageRow->SetText(kTestsGUID, Utf8(stage, &IEPM_TestStage::GetGUID));
+        stageRow->SetText(kTestsType, kTypeTestStage);
+        stageRow->SetText(kTestsIndex, Utf8(stage, &IEPM_TestStage::GetIndex));
+        stageRow->SetText(kTestsDescription, Utf8(stage, &IEPM_TestStage::GetStageName));
+        stageRow->SetExpanded(true);
+        TRecords<IEPM_TestElement> stageElements =
+            index.StageElements(Text(stage, &IEPM_TestStage::GetGUID));
+        SortByIndex(stageElements);
+        for (auto& element : stageElements) {
+            ComPtr<IEPM_Test> test = GetElementTest(element.Get());
+            ITreeGridRow* elementRow = stageRow->AddChild();
+            elementRow->SetText(kTestsGUID, Utf8(element, &IEPM_TestElement::GetGUID));
+            elementRow->SetText(kTestsType, kTypeTestElement);
+            elementRow->SetText(kTestsIndex, Utf8(element, &IEPM_TestElement::GetIndex));
+            elementRow->SetExpanded(false);
+            if (!test) {
+                elementRow->SetText(kTestsDescription,
+                                    Utf8(element, &IEPM_TestElement::GetDescription));
+                continue;
+            }
+            ++counters.Total;
+            elementRow->SetText(kTestsDescription, Utf8(test, &IEPM_Test::GetTestClassName));
+            elementRow->SetText(kTestsFunction, Utf8(test, &IEPM_Test::GetTestFunction));
+            const TRecords<IEPM_TestResult>* results =
+                board ? index.TestResults(Text(test, &IEPM_Test::GetGUID)) : nullptr;
+            if (!results) {
+                ++counters.NotRun;
+                continue;
+            }
+            ComPtr<IEPM_TestResult> latest = results->front();
+            TDateTime latestDate = Field(latest.Get(), &IEPM_TestResult::GetLastModifiedDate);
+            for (auto& result : *results) {
+                TDateTime date = Field(result.Get(), &IEPM_TestResult::GetLastModifiedDate);
+                if (date > latestDate) {
+                    latest = result;
+                    latestDate = date;
+                }
+                ITreeGridRow* resultRow = elementRow->AddChild();
+                resultRow->SetText(kTestsGUID, Utf8(result, &IEPM_TestResult::GetGUID));
+                resultRow->SetText(kTestsType, kTypeTestResult);
+                WriteResultCells(resultRow, result, /*alwaysTester=*/false);
+            }
+            WriteResultCells(elementRow, latest, /*alwaysTester=*/true);
+            if (IsPass(Text(latest, &IEPM_TestResult::GetTestResult))) {
+                ++counters.Passed;
+            } else {
+                ++counters.Failed;
+            }
+        }
+        stageRow->SetExpanded(true);
+    }
+}
+
+bool TOstrel::RecordTestResult(IEPM_Test* test, IEPM_Board* board, const WideString& resultText) {
+    try {
+        ComPtr<IEPM_TestResult> result = NewTestResult();
+        ComPtr<IPortalAccess> portal = Portal();
+        ComPtr<IManualCache_EPM> cache = ManualCache();
+        if (!result || !portal || !cache || !test || !board) {
+            return false;
+        }
+        CheckStatus(result->SetTestGUID(Text(test, &IEPM_Test::GetGUID)));
+        CheckStatus(result->SetBoardGUID(Text(board, &IEPM_Board::GetGUID)));
+        CheckStatus(result->SetSessionGUID(Field(portal.Get(), &IPortalAccess::GetSessionGUID)));
+        CheckStatus(result->SetTestResult(resultText));
+        FillWorkstationIdentity(result.Get());
+        auto store = [this](const WideString& message, IPRT_Result* answer) {
+            StoreCallResult(message, answer);
+        };
+        LastCallSucceeded = false;
+        CheckStatus(cache->AddTestResult(1, result.Get(), MakePortalCallback(store)),
+                    "AddTestResult");
+        return LastCallSucceeded;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TOstrel::UpdateKindOwnership(IEPM_BoardKind* kind) {
+    if (!kind) {
+        return;
+    }
+    WideString owner = Text(kind, &IEPM_BoardKind::GetOwnerGUID);
+    auto list = NewRecord<TResult_ObjectList>();
+    int count = 0;
+    auto consider = [&](IPRT_Object* record) {
+        if (record && Text(record, &IPRT_Object::GetOwnerGUID) != owner) {
+            CheckStatus(list->AddObjectsItem(record));
+            ++count;
+        }
+    };
+    TRecords<IEPM_TestStage> stages;
+    GetKindStages(kind, stages);
+    for (auto& stage : stages) {
+        consider(stage.Get());
+        TRecords<IEPM_TestElement> elements;
+        GetStageElements(stage.Get(), elements);
+        for (auto& element : elements) {
+            consider(element.Get());
+            ComPtr<IEPM_Test> test = GetElementTest(element.Get());
+            if (!test) {
+                continue;
+            }
+            consider(test.Get());
+            TRecords<IEPM_TestInstruction> instructions;
+            GetTestInstructions(test.Get(), instructions);
+            for (auto& instruction : instructions) {
+                consider(instruction.Get());
+            }
+        }
+    }
+    if (count == 0) {
+        return;
+    }
+    if (!OperatorMessages().Confirm("Update Ownership for " + std::to_string(count) +
+                                    " Record on Server")) {
+        return;
+    }
+    if (ComPtr<IPortalAccess> portal = Portal()) {
+        CheckStatus(portal->UpdateOwnership(0, owner, list.Get(), TPortalCallback{}),
+                    "UpdateOwnership");
+    }
+}
+
+void TOstrel::CloneTestStage(IEPM_TestStage* stage) {
+    if (!stage) {
+        return;
+    }
+    TRecords<IEPM_TestElement> elements;
+    GetStageElements(stage, elements);
+    std::string stageName = Utf8(stage, &IEPM_TestStage::GetStageName);
+    if (!OperatorMessages().Confirm("Clone Test Stage " + stageName + " with " +
+                                    std::to_string(elements.size()) + " Elements")) {
+        return;
+    }
+    ComPtr<IEPM_TestStage> copy = NewTestStage();
+    ComPtr<IManualCache_EPM> cache = ManualCache();
+    if (!copy || !cache) {
+        return;
+    }
+    CheckStatus(copy->SetStageName(WideString::FromUtf8("Copy of " + stageName)));
+    CheckStatus(copy->SetIndex(Text(stage, &IEPM_TestStage::GetIndex)));
+    CheckStatus(copy->SetBoardKindGUID(Text(stage, &IEPM_TestStage::GetBoardKindGUID)));
+
+    auto stageList = NewRecord<TResult_ObjectList>();
+    CheckStatus(stageList->AddObjectsItem(copy.Get()));
+    auto storeStage = [this](const WideString& message, IPRT_Result* result) {
+        StoreCallResult(message, result);
+        LastAddedGUID = WideString();
+        auto added = QueryRecordInterface<IResult_AddUpdateList>(result);
+        int32_t count = 0;
+        if (added && Succeeded(added->RecordsCount(&count)) && count > 0) {
+            ComPtr<IResult_AddUpdate> first;
+            if (Succeeded(added->GetRecordsItem(0, first.Out())) && first) {
+                LastAddedGUID = Text(first, &IResult_AddUpdate::GetGUID);
+            }
+        }
+    };
+    LastCallSucceeded = false;
+    CheckStatus(cache->AddRecords(1, stageList.Get(), 0, MakePortalCallback(storeStage)),
+                "AddRecords");
+    if (!LastCallSucceeded) {
+        return;
+    }
+    WideString newStageGuid = LastAddedGUID;
+    CheckStatus(copy->SetGUID(newStageGuid));
+    if (ComPtr<IEPM_ClassInfo> info = GetClassInfo()) {
+        CheckStatus(info->AddTestStagesItem(copy.Get()));
+    }
+
+    auto elementList = NewRecord<TResult_ObjectList>();
+    int copies = 0;
+    for (auto& source : elements) {
+        ComPtr<IEPM_TestElement> element = NewTestElement();
+        if (!element) {
+            continue;
+        }
+        IEPM_TestElement* s = source.Get();
+        CheckStatus(element->SetDescription(Text(s, &IEPM_TestElement::GetDescription)));
+        CheckStatus(element->SetIndex(Text(s, &IEPM_TestElement::GetIndex)));
+        CheckStatus(element->SetTestStageGUID(Text(s, &IEPM_TestElement::GetTestStageGUID)));
+        CheckStatus(element->SetTestGUID(Text(s, &IEPM_TestElement::GetTestGUID)));
+        CheckStatus(
+            element->SetDownloadDevice_Board(Text(s, &IEPM_TestElement::GetDownloadDevice_Board)));
+        CheckStatus(
+            element->SetDownloadDevice_Hard(Text(s, &IEPM_TestElement::GetDownloadDevice_Hard)));
+        CheckStatus(
+            element->SetDownloadDevice_Soft(Text(s, &IEPM_TestElement::GetDownloadDevice_Soft)));
+        CheckStatus(element->SetDownloadFilename_Board(
+            Text(s, &IEPM_TestElement::GetDownloadFilename_Board)));
+        CheckStatus(element->SetDownloadFilename_Hard(
+            Text(s, &IEPM_TestElement::GetDownloadFilename_Hard)));
+        CheckStatus(element->SetDownloadFilename_Soft(
+            Text(s, &IEPM_TestElement::GetDownloadFilename_Soft)));
+        CheckStatus(element->SetDownloadAddress_Board(
+            Text(s, &IEPM_TestElement::GetDownloadAddress_Board)));
+        CheckStatus(
+            element->SetDownloadAddress_Soft(Text(s, &IEPM_TestElement::GetDownloadAddress_Soft)));
+        CheckStatus(element->SetDownloadLocation_Board(
+            Text(s, &IEPM_TestElement::GetDownloadLocation_Board)));
+        CheckStatus(
+            element->SetDownloadFlashWrite(Field(s, &IEPM_TestElement::GetDownloadFlashWrite)));
+        CheckStatus(element->SetKind(Field(s, &IEPM_TestElement::GetKind)));
+        CheckStatus(element->SetDownloadReset(Field(s, &IEPM_TestElement::GetDownloadReset)));
+        CheckStatus(element->SetTestIdentifier(Field(s, &IEPM_TestElement::GetTestIdentifier)));
+        CheckStatus(element->SetTestStageGUID(newStageGuid));
+        CheckStatus(elementList->AddObjectsItem(element.Get()));
+        ++copies;
+    }
+    if (copies > 0) {
+        auto storeElements = [this](const WideString& message, IPRT_Result* result) {
+            LastServerMessage = message;
+            auto added = QueryRecordInterface<IResult_AddUpdateList>(result);
+            int32_t count = 0;
+            LastCallSucceeded = added && Succeeded(added->RecordsCount(&count)) && count > 0;
+        };
+        CheckStatus(
+            cache->AddRecordList(1, elementList.Get(), 0, MakePortalCallback(storeElements)),
+            "AddRecordList");
+    }
+    OpenRecordPage(newStageGuid);
+}
+
+void TOstrel::CloneTest(IEPM_Test* test) {
+    if (!test) {
+        return;
+    }
+    TRecords<IEPM_TestInstruction> instructions;
+    GetTestInstructions(test, instructions);
+    OperatorMessages().Confirm("Clone Test " + Utf8(test, &IEPM_Test::GetTestClassName) + " with " +
+                               std::to_string(instructions.size()) + " Instructions");
+}
+
+} // namespace ostrel
