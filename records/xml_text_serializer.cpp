@@ -406,8 +406,7 @@ bool TXMLTextSerializer::ReadSimpleElement(std::string& name, std::string& text)
     const size_t closeName = textEnd + 2;
     const size_t closeEnd = closeName + nameLength;
     if (closeEnd >= size || line[textEnd + 1] != '/' || line[closeEnd] != '>' ||
-        !SameText(std::string_view(line + closeName, nameLength),
-                  std::string_view(line + nameStart, nameLength))) {
+        std::memcmp(line + closeName, line + nameStart, nameLength) != 0) {
         return false;
     }
     name.assign(line + nameStart, nameLength);
