@@ -1,5 +1,7 @@
 // ostrel-tool xml: round trips of fixture documents through the tool, and
 // its answers to broken documents and unreadable files.
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -24,7 +26,9 @@ std::string Fixture(const std::string& name) {
 }
 
 TRun RunTool(const std::string& arguments) {
-    const std::string errFile = std::string(OSTREL_BINARY_DIR) + "/xml_command_test.stderr";
+    // One file per process: CTest runs the cases of this binary side by side.
+    const std::string errFile = std::string(OSTREL_BINARY_DIR) + "/xml_command_test." +
+                                std::to_string(getpid()) + ".stderr";
     const std::string command =
         std::string(OSTREL_BINARY_DIR) + "/bin/ostrel-tool xml " + arguments + " 2>" + errFile;
     TRun run;
