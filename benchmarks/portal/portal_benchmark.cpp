@@ -93,7 +93,7 @@ void GrowDatabase(const std::filesystem::path& database, long boards, long resul
                     "THEN 'Fail' ELSE 'Pass' END, '{5E55104E-0000-4000-8000-000000000001}', " +
                     owner +
                     ", 'operator', '1A2B-3C4D', '00-11-22-33-44-55', 'bench-station', 'op' FROM "
-                    "(SELECT i, abs(random()) % " +
+                    "(SELECT i, (i * 7919) % " +
                     std::to_string(boards) + " + 1 AS b FROM n);");
     std::printf("  %ld test results added\n", results);
     Execute(db, Numbers(elements) +
@@ -219,23 +219,31 @@ int main(int argc, char** argv) {
     ReadRecordXml(signIn->body, signInResult.As<IPortalObject>().Get(), 8);
     WideString token;
     signInResult->GetSessionToken(&token);
-    auto text = client.Get(
-        httplib::append_query_params(portal::kClassInfoPath, {{"classes", kProductionClasses}}),
-        {{"Authorization", "Bearer " + token.ToUtf8()}});
+    std::vector<double> fetches;
+    std::string body;
+    for (int i = 0; i < 5; ++i) {
+        auto begin = Clock::now();
+        auto text = client.Get(
+            httplib::append_query_params(portal::kClassInfoPath, {{"classes", kProductionClasses}}),
+            {{"Authorization", "Bearer " + token.ToUtf8()}});
+        fetches.push_back(Milliseconds(Clock::now() - begin));
+        body = text->body;
+    }
     std::vector<double> parses;
     std::vector<double> reads;
     for (int i = 0; i < 5; ++i) {
         auto begin = Clock::now();
-        TOwned<TXMLElement> root = ParseXml(text->body, 32);
+        TOwned<TXMLElement> root = ParseXml(body, 32);
         parses.push_back(Milliseconds(Clock::now() - begin));
         auto info = NewRecord<TEPM_ClassInfo>();
         ReadRecord(*root, info.As<IPortalObject>().Get());
         reads.push_back(Milliseconds(Clock::now() - begin));
     }
-    std::printf("(c) %d elements, answer %.1f MB: RequestClasses median %.1f ms; bare XML parse "
-                "%.1f ms (x%.2f); parse and read into records %.1f ms (x%.2f)\n",
-                manager.TestElementsCount(), static_cast<double>(text->body.size()) / 1e6,
-                Percentile(loads, 0.5), Percentile(parses, 0.5),
+    std::printf("(c) %d elements, answer %.1f MB: RequestClasses median %.1f ms (of which the "
+                "server's answer, fetched alone, %.1f ms); bare XML parse %.1f ms (x%.2f); parse "
+                "and read into records %.1f ms (x%.2f)\n",
+                manager.TestElementsCount(), static_cast<double>(body.size()) / 1e6,
+                Percentile(loads, 0.5), Percentile(fetches, 0.5), Percentile(parses, 0.5),
                 Percentile(loads, 0.5) / Percentile(parses, 0.5), Percentile(reads, 0.5),
                 Percentile(loads, 0.5) / Percentile(reads, 0.5));
     return 0;

@@ -166,6 +166,10 @@ bool TPortalHttpServer::Run() {
     return server_->listen_after_bind();
 }
 
+bool TPortalHttpServer::IsRunning() const {
+    return server_->is_running();
+}
+
 void TPortalHttpServer::Stop() {
     server_->stop();
 }

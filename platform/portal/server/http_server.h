@@ -30,7 +30,9 @@ public:
     int Bind(const std::string& host, int port);
     // Serves until Stop; false when serving could not start.
     bool Run();
-    // Safe from any thread, also from a signal-watching one.
+    // True once Run accepts connections.
+    bool IsRunning() const;
+    // Safe from any thread; has no effect before Run has started.
     void Stop();
 
 private:

@@ -49,9 +49,11 @@ template <> struct TColumnTraits<TBooleanField> {
     }
 };
 
+// No stored record has a date among its own fields yet; a new one needs
+// nothing but its line in the field table.
 template <> struct TColumnTraits<TDateTimeField> {
-    static constexpr TColumnKind kKind = TColumnKind::DateTime;
-    static constexpr std::string_view kNames{};
+    [[maybe_unused]] static constexpr TColumnKind kKind = TColumnKind::DateTime;
+    [[maybe_unused]] static constexpr std::string_view kNames{};
     static TColumnValue ToColumn(TDateTime value) {
         return value == kNilDateTime ? TColumnValue() : TColumnValue(value);
     }
