@@ -1,6 +1,6 @@
 #include "loaders/file_contents.h"
 
-#include "loaders/file_descriptor.h"
+#include "common/file_descriptor.h"
 
 #include <algorithm>
 #include <cerrno>

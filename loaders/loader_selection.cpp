@@ -3,7 +3,7 @@
 #include "loaders/ascii_case.h"
 #include "loaders/bin_loader.h"
 #include "loaders/elf_file.h"
-#include "loaders/file_descriptor.h"
+#include "common/file_descriptor.h"
 #include "loaders/file_name.h"
 #include "loaders/file_open_error.h"
 #include "loaders/hex_loader.h"

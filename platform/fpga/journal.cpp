@@ -1,5 +1,6 @@
 #include "platform/fpga/journal.h"
 
+#include "common/file_descriptor.h"
 #include "platform/fpga/bench_error.h"
 
 #include <cerrno>
@@ -22,22 +23,6 @@ std::string UtcNow() {
     return text;
 }
 
-// Closes the descriptor when the scope ends.
-class TFileDescriptor {
-public:
-    explicit TFileDescriptor(int fd) : fd_(fd) {}
-    ~TFileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 } // namespace
 
 TJournal::TJournal(const std::filesystem::path& stateFolder)
