@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything, and starts the test station
 # against a local demonstration portal: epm-server on loopback (its database
 # is created with the demonstration factory on the first run), then
-# ostrel-host with the station plug-in. Closing the station stops the server.
+# ostrel-host with the station plug-in on the simulated FPGA bench that matches
+# the demonstration portal. Closing the station stops the server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,5 +45,11 @@ until (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do
   sleep 0.2
 done
 
+# The station's FPGA flow library simulates the boards of this bench file and
+# keeps what the devices received in the state folder.
+export OSTREL_BENCH="${OSTREL_BENCH:-$PWD/platform/fpga/demo-bench.json}"
+export OSTREL_BENCH_STATE="${OSTREL_BENCH_STATE:-${XDG_STATE_HOME:-$HOME/.local/state}/ostrel/bench}"
+
 echo "Portal at 127.0.0.1:$port; sign in with an account from $database.passwords"
+echo "FPGA bench $OSTREL_BENCH; what the devices received: build/bin/ostrel-tool bench journal"
 build/bin/ostrel-host --portal "127.0.0.1:$port"

@@ -28,8 +28,11 @@ TTemporaryBench::~TTemporaryBench() {
 }
 
 void TTemporaryBench::UseFixture(std::string_view fixture) const {
-    fs::copy_file(fs::path(OSTREL_FIXTURES) / "fpga" / fixture, BenchFile(),
-                  fs::copy_options::overwrite_existing);
+    UseFile(fs::path(OSTREL_FIXTURES) / "fpga" / fixture);
+}
+
+void TTemporaryBench::UseFile(const fs::path& file) const {
+    fs::copy_file(file, BenchFile(), fs::copy_options::overwrite_existing);
 }
 
 void TTemporaryBench::WriteBench(std::string_view text) const {

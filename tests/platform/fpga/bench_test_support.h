@@ -30,8 +30,10 @@ public:
     std::filesystem::path BenchFile() const { return folder_ / "bench.json"; }
     std::filesystem::path StateFolder() const { return folder_ / "state"; }
 
-    // Replaces the bench file with the fixture's copy or with text.
+    // Replaces the bench file with the fixture's copy, a copy of the file or
+    // text.
     void UseFixture(std::string_view fixture) const;
+    void UseFile(const std::filesystem::path& file) const;
     void WriteBench(std::string_view text) const;
     // A programming file in the folder; its path.
     std::filesystem::path WriteFile(const std::string& name, std::string_view content) const;
