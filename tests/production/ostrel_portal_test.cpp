@@ -110,13 +110,14 @@ TEST_F(OstrelPortalTest, NavigationOverTheLoadedDefinitions) {
               (std::vector<std::string>{"Identification", "Programming", "Functional"}));
     TRecords<IEPM_TestElement> elements;
     Ostrel().GetStageElements(stages[1].Get(), elements);
-    EXPECT_EQ(Names(elements, &IEPM_TestElement::GetDescription),
-              (std::vector<std::string>{"Configure the FPGA", "Load the monitor"}));
+    EXPECT_EQ(
+        Names(elements, &IEPM_TestElement::GetDescription),
+        (std::vector<std::string>{"Configure the FPGA", "Load the monitor", "Program the CPLD"}));
     TRecords<IEPM_TestElement> all;
     Ostrel().GetKindElements(kind.Get(), all);
-    EXPECT_EQ(all.size(), 6u);
+    EXPECT_EQ(all.size(), 7u);
     Ostrel().GetKindElements(kind.Get(), all);
-    EXPECT_EQ(all.size(), 12u) << "GetKindElements appends";
+    EXPECT_EQ(all.size(), 14u) << "GetKindElements appends";
 
     ComPtr<IEPM_Test> test = Ostrel().GetElementTest(elements[0].Get());
     ASSERT_TRUE(test);
@@ -256,9 +257,9 @@ TEST_F(OstrelPortalTest, RecordingAResultAndTheProgramme) {
     TTestCounters counters;
     ASSERT_TRUE(
         Ostrel().UpdateTestProgram(grid, board.Get(), false, color, text, counters, nullptr));
-    EXPECT_EQ(counters.Total, 6);
-    EXPECT_EQ(counters.NotRun, 6);
-    EXPECT_EQ(text, "None of the 6 tests have been run");
+    EXPECT_EQ(counters.Total, 7);
+    EXPECT_EQ(counters.NotRun, 7);
+    EXPECT_EQ(text, "None of the 7 tests have been run");
     EXPECT_EQ(Column(grid, kTestsDescription),
               (std::vector<std::string>{"Identification", "Programming", "Functional"}));
 
@@ -275,7 +276,7 @@ TEST_F(OstrelPortalTest, RecordingAResultAndTheProgramme) {
 
     ASSERT_TRUE(
         Ostrel().UpdateTestProgram(grid, board.Get(), false, color, text, counters, nullptr));
-    EXPECT_EQ(text, "Testing is incomplete. 1 of 6 tests have been run successfully");
+    EXPECT_EQ(text, "Testing is incomplete. 1 of 7 tests have been run successfully");
     EXPECT_EQ(color, kOlive);
     ITreeGridRow* refocused = grid.FocusedRow();
     ASSERT_TRUE(refocused);

@@ -175,22 +175,33 @@ std::string Configuration(TDemoBuilder& demo, const char* name,
     return guid;
 }
 
-// A download element whose file is an attachment of the element.
+// The chain a download element's device sits on.
+enum class TDemoChain { Board, Hard, Soft };
+
+// A download element whose file is an attachment of the element; the soft
+// chain's file is written into memory from address 0 and the device restarted.
 std::string Download(TDemoBuilder& demo, const std::string& stage, const std::string& test,
-                     const char* index, const char* description, const char* device,
-                     const char* file, std::string_view bytes, const char* contentType,
-                     bool softChain) {
+                     const char* index, const char* description, TDemoChain chain,
+                     const char* device, const char* file, std::string_view bytes,
+                     const char* contentType) {
     std::string guid = demo.Element(stage, test, index, eTestElement_Download, description,
                                     [&](IEPM_TestElement* e) {
-                                        if (softChain) {
+                                        switch (chain) {
+                                        case TDemoChain::Board:
+                                            e->SetDownloadDevice_Board(W(device));
+                                            e->SetDownloadFilename_Board(W(file));
+                                            e->SetDownloadLocation_Board(W("Flash"));
+                                            break;
+                                        case TDemoChain::Hard:
+                                            e->SetDownloadDevice_Hard(W(device));
+                                            e->SetDownloadFilename_Hard(W(file));
+                                            break;
+                                        case TDemoChain::Soft:
                                             e->SetDownloadDevice_Soft(W(device));
                                             e->SetDownloadFilename_Soft(W(file));
                                             e->SetDownloadAddress_Soft(W("0"));
                                             e->SetDownloadReset(1);
-                                        } else {
-                                            e->SetDownloadDevice_Board(W(device));
-                                            e->SetDownloadFilename_Board(W(file));
-                                            e->SetDownloadLocation_Board(W("Flash"));
+                                            break;
                                         }
                                     });
     demo.Attachment(guid, file, contentType, bytes);
@@ -225,6 +236,9 @@ void Result(TDemoBuilder& demo, const std::string& board, const std::string& tes
     });
 }
 
+// The devices the elements name (KX2, MCU, CPLD, BIST) and the boards that
+// scan in (QB-KX2 0900000A1B2C3D01 with a DB-IO8) are those of the
+// demonstration bench, platform/fpga/demo-bench.json.
 void CreateFactory(TDemoBuilder& demo) {
     std::string site = demo.Add<TEPM_ProductionSite>([&](IEPM_ProductionSite* s) {
         s->SetSiteName(W("Demo Factory"));
@@ -288,10 +302,12 @@ void CreateFactory(TDemoBuilder& demo) {
     demo.Element(stage, identity, "1", eTestElement_OneWireProg, "Program the identity chip");
     demo.Element(stage, registration, "2", eTestElement_BoardRegistration, "Register the board");
     stage = demo.Stage(main, "Programming", "2");
-    Download(demo, stage, configuration, "1", "Configure the FPGA", "KX2", "quendle_kx2.bin",
-             kEmbeddedMonitorBin, "application/octet-stream", /*softChain=*/false);
-    Download(demo, stage, configuration, "2", "Load the monitor", "MCU", "monitor.elf",
-             kEmbeddedMonitorElf, "application/x-elf", /*softChain=*/true);
+    Download(demo, stage, configuration, "1", "Configure the FPGA", TDemoChain::Board, "KX2",
+             "quendle_kx2.bin", kEmbeddedMonitorBin, "application/octet-stream");
+    Download(demo, stage, configuration, "2", "Load the monitor", TDemoChain::Soft, "MCU",
+             "monitor.elf", kEmbeddedMonitorElf, "application/x-elf");
+    Download(demo, stage, configuration, "3", "Program the CPLD", TDemoChain::Hard, "CPLD",
+             "kx2_cpld.bin", kEmbeddedMonitorBin, "application/octet-stream");
     stage = demo.Stage(main, "Functional", "10");
     demo.Element(stage, power, "1", eTestElement_ManualTest, "Check the power rails");
     demo.Element(stage, leds, "2", eTestElement_ManualTest, "Check the user LEDs");
@@ -301,22 +317,26 @@ void CreateFactory(TDemoBuilder& demo) {
     demo.Element(stage, registration, "1", eTestElement_BoardRegistration,
                  "Register the board and print its label");
     stage = demo.Stage(daughter, "Test", "2");
-    Download(demo, stage, configuration, "1", "Load the LED test", "MCU", "io8_test.hex",
-             kEmbeddedMonitorHex, "text/plain", /*softChain=*/true);
+    Download(demo, stage, configuration, "1", "Load the LED test", TDemoChain::Soft, "MCU",
+             "io8_test.hex", kEmbeddedMonitorHex, "text/plain");
     demo.Element(stage, leds, "2", eTestElement_ManualTest, "Check the IO8 LEDs");
 
-    // TB-BIST: the board tests itself and reports numbered results.
+    // TB-BIST: the board tests itself and reports numbered results; its
+    // board-chain device "BIST" is asked for both.
     stage = demo.Stage(tester, "Identification", "1");
     demo.Element(stage, identity, "1", eTestElement_OneWireProg, "Program the identity chip");
     demo.Element(stage, registration, "2", eTestElement_BoardRegistration, "Register the board");
     stage = demo.Stage(tester, "Self Test", "2");
-    demo.Element(stage, selfTest, "1", eTestElement_TestInitiation, "Start the self test");
+    demo.Element(stage, selfTest, "1", eTestElement_TestInitiation, "Start the self test",
+                 [](IEPM_TestElement* e) { e->SetDownloadDevice_Board(W("BIST")); });
     int identifier = 0;
     for (const auto& [test, description] :
          {std::pair{memory, "Memory result"}, std::pair{clocks, "Clock result"}}) {
         demo.Element(stage, test, std::to_string(2 + identifier).c_str(),
-                     eTestElement_RecordTestResults, description,
-                     [&](IEPM_TestElement* e) { e->SetTestIdentifier(++identifier); });
+                     eTestElement_RecordTestResults, description, [&](IEPM_TestElement* e) {
+                         e->SetDownloadDevice_Board(W("BIST"));
+                         e->SetTestIdentifier(++identifier);
+                     });
     }
 
     std::string first = Board(demo, main, "QB-KX2", mainOpen, "AB-0000012", "0900000A1B2C3D01");

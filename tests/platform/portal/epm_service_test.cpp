@@ -129,7 +129,7 @@ TEST_F(EpmServiceTest, ClassInfoCarriesAttachmentsWithoutBodiesAndConfigurations
         Caller("operator"), "PRT_Attachment, EPM_StationConfiguration,EPM_StationConfiguration");
     int32_t count = 0;
     info->AttachmentsCount(&count);
-    EXPECT_EQ(count, 9);
+    EXPECT_EQ(count, 10);
     info->BoardKindsCount(&count);
     EXPECT_EQ(count, 0);
     ComPtr<IPRT_Attachment> attachment;

@@ -106,8 +106,8 @@ TEST_F(PortalEndToEndTest, StationLoadsProductionDataAndLooksRecordsUp) {
     EXPECT_EQ(Manager().AssemblyBatchesCount(), 5);
     EXPECT_EQ(Manager().TestEquipmentClassesCount(), 3);
     EXPECT_EQ(Manager().StationConfigurationsCount(), 2);
-    // Three board pictures, three equipment pictures, three programming files.
-    EXPECT_EQ(Manager().AttachmentsCount(), 9);
+    // Three board pictures, three equipment pictures, four programming files.
+    EXPECT_EQ(Manager().AttachmentsCount(), 10);
 
     ComPtr<IEPM_BoardKind> kind = Manager().FindBoardKindByName(W("qb-kx2"));
     ASSERT_TRUE(kind);
