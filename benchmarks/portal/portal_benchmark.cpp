@@ -8,10 +8,13 @@
 //   (a) board details of 8 random unique identifiers through the cache
 //       library: median and 99th percentile over 2,000 queries;
 //   (b) acknowledged test-result inserts per second, 8 station processes
-//       each adding 500 results at once;
+//       each adding 500 results at once to a board of its own (drawn at
+//       random among the grown ones): start-up and sign-in included, and
+//       the inserts alone (every station signed in before the clock starts);
 //   (c) RequestClasses of the production classes to a ready class info,
 //       beside parsing the same answer text alone;
-// and the database size per million test results.
+// and the database size per million test results. PORTAL_BENCHMARK_PARTS
+// ("a", "bc", ...) runs some of the parts only.
 #include "platform/portal/protocol/portal_protocol.h"
 #include "platform/portal/protocol/record_xml.h"
 #include "platform/portal/protocol/sign_in_result.h"
@@ -20,7 +23,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <httplib.h>
 #include <random>
 #include <sqlite3.h>
@@ -116,6 +121,12 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
 }
 
+// The parts to run: all, or those named in PORTAL_BENCHMARK_PARTS ("ac").
+bool Wanted(const char* part) {
+    const char* parts = std::getenv("PORTAL_BENCHMARK_PARTS");
+    return parts == nullptr || std::string_view(parts).find(part) != std::string_view::npos;
+}
+
 struct TAnswer {
     ComPtr<IPRT_Result> Result;
     void operator()(const WideString&, IPRT_Result* result) {
@@ -158,52 +169,94 @@ int main(int argc, char** argv) {
         WideString::FromUtf8(server.Password("operator")), &message);
 
     // (a) board details of 8 unique identifiers.
-    std::mt19937 random(12345);
-    std::uniform_int_distribution<long> board(1, boards);
-    std::vector<double> latencies;
-    size_t resultsSeen = 0;
-    for (int query = 0; query < 2000; ++query) {
-        std::string ids;
-        for (int i = 0; i < 8; ++i) {
-            char id[32];
-            std::snprintf(id, sizeof id, "%s1000%012lX", i ? "," : "", board(random));
-            ids += id;
+    if (Wanted("a")) {
+        std::mt19937 random(12345);
+        std::uniform_int_distribution<long> board(1, boards);
+        std::vector<double> latencies;
+        size_t resultsSeen = 0;
+        for (int query = 0; query < 2000; ++query) {
+            std::string ids;
+            for (int i = 0; i < 8; ++i) {
+                char id[32];
+                std::snprintf(id, sizeof id, "%s1000%012lX", i ? "," : "", board(random));
+                ids += id;
+            }
+            TAnswer answer;
+            auto start = Clock::now();
+            manager.ManualCache()->QueryBoardDetails(1, WideString::FromUtf8(ids),
+                                                     MakePortalCallback(answer));
+            latencies.push_back(Milliseconds(Clock::now() - start));
+            int32_t count = 0;
+            answer.Result.As<IEPM_BoardDetails>()->TestResultsCount(&count);
+            resultsSeen += static_cast<size_t>(count);
         }
-        TAnswer answer;
-        auto start = Clock::now();
-        manager.ManualCache()->QueryBoardDetails(1, WideString::FromUtf8(ids),
-                                                 MakePortalCallback(answer));
-        latencies.push_back(Milliseconds(Clock::now() - start));
-        int32_t count = 0;
-        answer.Result.As<IEPM_BoardDetails>()->TestResultsCount(&count);
-        resultsSeen += static_cast<size_t>(count);
+        std::printf(
+            "(a) board details, 8 ids: median %.2f ms, p99 %.2f ms (%.1f results per query)\n",
+            Percentile(latencies, 0.5), Percentile(latencies, 0.99),
+            static_cast<double>(resultsSeen) / 2000);
     }
-    std::printf("(a) board details, 8 ids: median %.2f ms, p99 %.2f ms (%.1f results per query)\n",
-                Percentile(latencies, 0.5), Percentile(latencies, 0.99),
-                static_cast<double>(resultsSeen) / 2000);
 
-    // (b) 8 stations adding 500 results each.
-    auto start = Clock::now();
-    std::vector<std::unique_ptr<testing::TChildProcess>> stations;
-    for (int i = 0; i < 8; ++i) {
-        stations.push_back(std::make_unique<testing::TChildProcess>(std::vector<std::string>{
-            std::string(OSTREL_BINARY_DIR) + "/bin/portal_station_client", server.Address(),
-            "operator", server.Password("operator"), "add-results", "0900000A1B2C3D01", "500"}));
-    }
-    int acknowledged = 0;
-    for (auto& station : stations) {
-        std::string line;
-        while (station->ReadLine(line)) {
-            acknowledged += line.starts_with("ok ") ? 1 : 0;
+    // (b) 8 stations adding 500 results each: once as a whole (start-up,
+    // sign-in and look-ups included), once the inserts alone (the stations
+    // sign in and look up first, then all start on one signal).
+    if (Wanted("b")) {
+        for (bool steady : {false, true}) {
+            // Each station on a board of its own, drawn afresh for every run:
+            // a board's look-up by the station does not grow from run to run.
+            std::random_device seed;
+            std::uniform_int_distribution<long> someBoard(1, boards);
+            std::vector<std::unique_ptr<testing::TChildProcess>> stations;
+            auto start = Clock::now();
+            for (int i = 0; i < 8; ++i) {
+                char uniqueId[32];
+                std::snprintf(uniqueId, sizeof uniqueId, "1000%012lX", someBoard(seed));
+                std::vector<std::string> arguments{std::string(OSTREL_BINARY_DIR) +
+                                                       "/bin/portal_station_client",
+                                                   server.Address(),
+                                                   "operator",
+                                                   server.Password("operator"),
+                                                   "add-results",
+                                                   uniqueId,
+                                                   "500"};
+                if (steady) {
+                    arguments.push_back("on-signal");
+                }
+                stations.push_back(std::make_unique<testing::TChildProcess>(arguments));
+            }
+            if (steady) {
+                for (auto& station : stations) {
+                    std::string line;
+                    if (!station->ReadLine(line) || line != "ready") {
+                        std::fprintf(stderr, "a station did not get ready: %s\n", line.c_str());
+                        return 1;
+                    }
+                }
+                start = Clock::now();
+                for (auto& station : stations) {
+                    station->Signal(SIGUSR1);
+                }
+            }
+            int acknowledged = 0;
+            for (auto& station : stations) {
+                std::string line;
+                while (station->ReadLine(line)) {
+                    acknowledged += line.starts_with("ok ") ? 1 : 0;
+                }
+                station->Wait();
+            }
+            double seconds = Milliseconds(Clock::now() - start) / 1000;
+            std::printf("(b) %d acknowledged inserts by 8 stations in %.2f s: %.0f inserts/s "
+                        "(%s)\n",
+                        acknowledged, seconds, acknowledged / seconds,
+                        steady ? "inserts alone, after every station signed in"
+                               : "station start-up and sign-in included");
         }
-        station->Wait();
     }
-    double seconds = Milliseconds(Clock::now() - start) / 1000;
-    std::printf("(b) %d acknowledged inserts by 8 stations in %.2f s: %.0f inserts/s "
-                "(station start-up and sign-in included)\n",
-                acknowledged, seconds, acknowledged / seconds);
 
     // (c) class info of the production classes, against parsing its text.
+    if (!Wanted("c")) {
+        return 0;
+    }
     std::vector<double> loads;
     for (int i = 0; i < 5; ++i) {
         auto begin = Clock::now();

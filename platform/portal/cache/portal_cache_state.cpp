@@ -70,6 +70,11 @@ TPortalCacheState::TPortalCacheState()
     LoadOfflineCopy();
 }
 
+TPortalCacheState::~TPortalCacheState() {
+    // The host may be gone: a failure goes to the standard error.
+    FinishSaving(/*report=*/false);
+}
+
 void TPortalCacheState::Report(const std::string& line) {
     if (sink_.Show != nullptr) {
         sink_.Show(sink_.Context, WideString::FromUtf8(line));
@@ -120,6 +125,7 @@ HResult TPortalCacheState::RequestClasses(const std::string& classNames) {
         if (http.Status == 401) {
             connection_.DropSession();
         }
+        // The text is kept for the offline copy, the parser takes a copy.
         ReadRecordXml(http.Body, answer.As<IPortalObject>().Get(), kMaxAnswerDepth);
         text = std::move(http.Body);
     } catch (const std::exception& failure) {
@@ -139,7 +145,7 @@ HResult TPortalCacheState::RequestClasses(const std::string& classNames) {
     ready_ = true;
     offlineCopy_ = false;
     fetchedAt_ = Clock().Now();
-    SaveOfflineCopy(text);
+    SaveOfflineCopy(std::move(text));
     return S_OK;
 }
 
@@ -162,15 +168,38 @@ std::string TPortalCacheState::DescribeFetchTime() const {
     return text;
 }
 
-void TPortalCacheState::SaveOfflineCopy(const std::string& answer) {
-    try {
-        char header[64];
-        std::snprintf(header, sizeof header, "%.*s%.9f\n", static_cast<int>(kOfflineHeader.size()),
-                      kOfflineHeader.data(), fetchedAt_);
-        WritePrivateFile(OfflineCopyPath(), header + answer);
-    } catch (const std::exception& failure) {
-        Report(std::string("the production data could not be kept for offline use: ") +
-               failure.what());
+void TPortalCacheState::SaveOfflineCopy(std::string answer) {
+    FinishSaving(/*report=*/true);
+    char header[64];
+    std::snprintf(header, sizeof header, "%.*s%.9f\n", static_cast<int>(kOfflineHeader.size()),
+                  kOfflineHeader.data(), fetchedAt_);
+    saving_ = std::thread([this, head = std::string(header), text = std::move(answer)] {
+        try {
+            WritePrivateFile(OfflineCopyPath(), head + text);
+        } catch (const std::exception& failure) {
+            std::lock_guard lock(savingMutex_);
+            savingFailure_ = failure.what();
+        }
+    });
+}
+
+void TPortalCacheState::FinishSaving(bool report) {
+    if (saving_.joinable()) {
+        saving_.join();
+    }
+    std::string failure;
+    {
+        std::lock_guard lock(savingMutex_);
+        failure.swap(savingFailure_);
+    }
+    if (failure.empty()) {
+        return;
+    }
+    std::string line = "the production data could not be kept for offline use: " + failure;
+    if (report) {
+        Report(line);
+    } else {
+        std::cerr << "portal: " << line << std::endl;
     }
 }
 

@@ -10,7 +10,9 @@
 #include "platform/portal/cache/portal_connection.h"
 
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace ostrel {
 
@@ -44,13 +46,19 @@ public:
     void SetMessageSink(TPortalMessageSink sink) { sink_ = sink; }
     void Report(const std::string& line);
 
+    ~TPortalCacheState();
+
 private:
     TPortalCacheState();
     HResult CallWith(ComPtr<IPRT_Result> answer, const std::function<THttpAnswer()>& request);
     void LoadOfflineCopy();
     // Keeps the server's class info answer as received, so that nothing is
     // rendered again; a station loads its production classes in one request.
-    void SaveOfflineCopy(const std::string& answer);
+    // Written and synced on a thread of its own: the class info is ready
+    // before the copy is on disk.
+    void SaveOfflineCopy(std::string answer);
+    // Waits for the copy being written and reports when it failed.
+    void FinishSaving(bool report);
     HResult FallBack(const std::string& reason);
     // "YYYY-MM-DD hh:mm" of fetchedAt_.
     std::string DescribeFetchTime() const;
@@ -62,6 +70,9 @@ private:
     bool offlineCopy_ = false;
     TDateTime fetchedAt_ = 0;
     TPortalMessageSink sink_;
+    std::thread saving_;
+    std::mutex savingMutex_;
+    std::string savingFailure_;
 };
 
 template <class TAnswer, class Request>

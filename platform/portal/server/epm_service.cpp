@@ -5,7 +5,9 @@
 #include "platform/portal/server/comma_text.h"
 #include "platform/portal/server/secrets.h"
 
+#include <algorithm>
 #include <sodium.h>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -148,14 +150,9 @@ std::optional<std::string> TakeAttachmentBody(IPRT_Object* record) {
     return bytes;
 }
 
-std::string SevenDigits(int64_t number) {
-    std::string digits = std::to_string(number);
-    return std::string(digits.size() < 7 ? 7 - digits.size() : 0, '0') + digits;
-}
-
-} // namespace
-
-ComPtr<IEPM_ClassInfo> TEpmService::ClassInfo(const TCaller&, std::string_view classNames) {
+// The registered tables of a class list text, each once, in the order named;
+// boards, test results and unknown names are refused.
+std::vector<const TRecordTable*> WantedTables(std::string_view classNames) {
     std::vector<const TRecordTable*> wanted;
     for (const auto& name : SplitClassNames(classNames)) {
         const TRecordTable* table = FindRecordTable(name);
@@ -170,8 +167,54 @@ ComPtr<IEPM_ClassInfo> TEpmService::ClassInfo(const TCaller&, std::string_view c
             wanted.push_back(table);
         }
     }
+    return wanted;
+}
+
+// Class lists whose rendered answers are kept at most (they are few: the
+// stations ask for the same lists); beyond, all are dropped.
+constexpr size_t kMaxRenderedClassInfos = 32;
+
+// The LastRefreshed element of a record refreshed at `when`, as rendered.
+std::string RefreshedElement(TDateTime when) {
+    auto test = NewRecord<TEPM_Test>();
+    CheckStatus(test->SetLastRefreshed(when));
+    std::string text = RecordToXml(test.As<IPortalObject>().Get());
+    constexpr std::string_view kEnd = "</LastRefreshed>";
+    size_t begin = text.find("<LastRefreshed>");
+    size_t end = text.find(kEnd, begin);
+    if (begin == std::string::npos || end == std::string::npos) {
+        throw std::logic_error("LastRefreshed is not rendered as an element");
+    }
+    return text.substr(begin, end + kEnd.size() - begin);
+}
+
+// text cut at every occurrence of separator (which the pieces leave out).
+std::vector<std::string> CutAt(const std::string& text, const std::string& separator) {
+    std::vector<std::string> pieces;
+    size_t from = 0;
+    for (size_t at = text.find(separator); at != std::string::npos;
+         at = text.find(separator, from)) {
+        pieces.push_back(text.substr(from, at - from));
+        from = at + separator.size();
+    }
+    pieces.push_back(text.substr(from));
+    return pieces;
+}
+
+std::string SevenDigits(int64_t number) {
+    std::string digits = std::to_string(number);
+    return std::string(digits.size() < 7 ? 7 - digits.size() : 0, '0') + digits;
+}
+
+} // namespace
+
+ComPtr<IEPM_ClassInfo> TEpmService::ClassInfo(const TCaller&, std::string_view classNames) {
+    return BuildClassInfo(WantedTables(classNames), clock_.Now());
+}
+
+ComPtr<IEPM_ClassInfo> TEpmService::BuildClassInfo(const std::vector<const TRecordTable*>& wanted,
+                                                   TDateTime now) {
     auto info = NewRecord<TEPM_ClassInfo>();
-    TDateTime now = clock_.Now();
     size_t count = 0;
     for (const TRecordTable* table : wanted) {
         std::vector<ComPtr<IPRT_Object>> records = store_.ReadAll(*table);
@@ -189,6 +232,78 @@ ComPtr<IEPM_ClassInfo> TEpmService::ClassInfo(const TCaller&, std::string_view c
     info->SetMessage(
         W(std::to_string(count) + " records of " + std::to_string(wanted.size()) + " classes"));
     return info;
+}
+
+TEpmService::TClassInfoText TEpmService::ClassInfoText(const TCaller&,
+                                                       std::string_view classNames) {
+    std::vector<const TRecordTable*> wanted = WantedTables(classNames);
+    std::string key;
+    for (const TRecordTable* table : wanted) {
+        key += std::string(table->Name) + ",";
+    }
+    // Read before the definitions: a change while they are read raises it
+    // again, so the text kept is never taken for newer than it is.
+    int64_t version = store_.DefinitionVersion();
+    std::shared_ptr<const TRenderedClassInfo> rendered;
+    {
+        std::lock_guard lock(renderedMutex_);
+        auto found = rendered_.find(key);
+        if (found != rendered_.end() && found->second->DefinitionVersion == version) {
+            rendered = found->second;
+        }
+    }
+    if (!rendered) {
+        TDateTime stamp = clock_.Now();
+        std::string text = RecordToXml(BuildClassInfo(wanted, stamp).As<IPortalObject>().Get());
+        auto made = std::make_shared<TRenderedClassInfo>();
+        made->DefinitionVersion = version;
+        made->Pieces = CutAt(text, RefreshedElement(stamp));
+        rendered = made;
+        std::lock_guard lock(renderedMutex_);
+        if (rendered_.size() >= kMaxRenderedClassInfos) {
+            rendered_.clear();
+        }
+        rendered_[key] = rendered;
+    }
+    return TClassInfoText(std::move(rendered), RefreshedElement(clock_.Now()));
+}
+
+std::string TEpmService::ClassInfoXml(const TCaller& caller, std::string_view classNames) {
+    return ClassInfoText(caller, classNames).Joined();
+}
+
+TEpmService::TClassInfoText::TClassInfoText(std::shared_ptr<const TRenderedClassInfo> rendered,
+                                            std::string refreshed)
+    : rendered_(std::move(rendered)), refreshed_(std::move(refreshed)) {
+    for (const auto& piece : rendered_->Pieces) {
+        size_ += piece.size();
+    }
+    size_ += (rendered_->Pieces.size() - 1) * refreshed_.size();
+}
+
+void TEpmService::TClassInfoText::Write(size_t offset,
+                                        const std::function<void(std::string_view)>& out) const {
+    auto part = [&](std::string_view text) {
+        if (offset >= text.size()) {
+            offset -= text.size();
+            return;
+        }
+        out(text.substr(offset));
+        offset = 0;
+    };
+    for (size_t i = 0; i < rendered_->Pieces.size(); ++i) {
+        if (i > 0) {
+            part(refreshed_);
+        }
+        part(rendered_->Pieces[i]);
+    }
+}
+
+std::string TEpmService::TClassInfoText::Joined() const {
+    std::string text;
+    text.reserve(size_);
+    Write(0, [&](std::string_view part) { text += part; });
+    return text;
 }
 
 ComPtr<IEPM_BoardDetails> TEpmService::BoardDetails(const TCaller&, std::string_view commaText) {

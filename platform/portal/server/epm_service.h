@@ -8,12 +8,23 @@
 #include "platform/portal/server/request_refused.h"
 #include "records/epm_results.h"
 
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ostrel {
 
 class TEpmService {
+    // A rendered class info answer cut where LastRefreshed goes.
+    struct TRenderedClassInfo {
+        int64_t DefinitionVersion = 0;
+        std::vector<std::string> Pieces;
+    };
+
 public:
     TEpmService(IPortalStore& store, IClock& clock) : store_(store), clock_(clock) {}
 
@@ -22,6 +33,13 @@ public:
     // asked for are empty. Attachments come without their body. Boards and
     // test results are not loaded this way: they are asked for by board.
     ComPtr<IEPM_ClassInfo> ClassInfo(const TCaller& caller, std::string_view classNames);
+    // The same class info as XML text. The text is kept per list of classes
+    // and given again, with the time of this answer as LastRefreshed, until a
+    // definition record changes (the store's definition version): a station
+    // start does not read and render every definition again.
+    class TClassInfoText;
+    TClassInfoText ClassInfoText(const TCaller& caller, std::string_view classNames);
+    std::string ClassInfoXml(const TCaller& caller, std::string_view classNames);
     // The boards whose UniqueID is in the host's comma text, and their
     // results.
     ComPtr<IEPM_BoardDetails> BoardDetails(const TCaller& caller, std::string_view commaText);
@@ -51,6 +69,8 @@ public:
     ComPtr<IPRT_Object> Record(const TCaller& caller, std::string_view guid);
 
 private:
+    ComPtr<IEPM_ClassInfo> BuildClassInfo(const std::vector<const TRecordTable*>& tables,
+                                          TDateTime now);
     void StoreDefinition(IStoreWriter& writer, const TCaller& caller, IPRT_Object* record,
                          TDateTime now);
     void StoreConfigurationEntries(IStoreWriter& writer, const TCaller& caller, IPRT_Object* record,
@@ -58,6 +78,26 @@ private:
 
     IPortalStore& store_;
     IClock& clock_;
+    std::mutex renderedMutex_;
+    // By the tables' names, in the order asked.
+    std::unordered_map<std::string, std::shared_ptr<const TRenderedClassInfo>> rendered_;
+};
+
+// A class info answer: the kept text and this answer's LastRefreshed element
+// between its pieces; written out without being joined first (megabytes for
+// a large definition set).
+class TEpmService::TClassInfoText {
+public:
+    TClassInfoText(std::shared_ptr<const TRenderedClassInfo> rendered, std::string refreshed);
+    size_t Size() const { return size_; }
+    // The text from offset on, in parts, to out.
+    void Write(size_t offset, const std::function<void(std::string_view)>& out) const;
+    std::string Joined() const;
+
+private:
+    std::shared_ptr<const TRenderedClassInfo> rendered_;
+    std::string refreshed_;
+    size_t size_ = 0;
 };
 
 } // namespace ostrel

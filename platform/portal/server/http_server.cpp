@@ -16,6 +16,8 @@ namespace {
 
 // Worker threads: every station keeps a connection open between requests.
 constexpr size_t kWorkerThreads = 32;
+// Bytes of a long answer handed to the socket at a time.
+constexpr size_t kSendBuffer = 256 * 1024;
 
 int StatusOf(TRefusal refusal) {
     switch (refusal) {
@@ -205,7 +207,27 @@ void TPortalHttpServer::AddRoutes() {
     server_->Get(portal::kClassInfoPath, [=, this](const Request& request, Response& response) {
         Answer(response, TEPM_ClassInfo::StaticClass(), [&] {
             TCaller caller = sessions_.Authenticate(BearerToken(request), request.remote_addr);
-            return epm_.ClassInfo(caller, request.get_param_value("classes")).As<IPortalObject>();
+            // Megabytes of text for a large definition set: written from the
+            // kept pieces through a buffer, never joined.
+            auto text = std::make_shared<TEpmService::TClassInfoText>(
+                epm_.ClassInfoText(caller, request.get_param_value("classes")));
+            response.status = 200;
+            response.set_content_provider(
+                text->Size(), portal::kXmlContentType,
+                [text](size_t offset, size_t, httplib::DataSink& sink) {
+                    std::string buffer;
+                    buffer.reserve(kSendBuffer);
+                    bool open = true;
+                    text->Write(offset, [&](std::string_view part) {
+                        buffer += part;
+                        if (open && buffer.size() >= kSendBuffer) {
+                            open = sink.write(buffer.data(), buffer.size());
+                            buffer.clear();
+                        }
+                    });
+                    return open && (buffer.empty() || sink.write(buffer.data(), buffer.size()));
+                });
+            return ComPtr<IPortalObject>();
         });
     });
     server_->Post(portal::kBoardDetailsPath, [=, this](const Request& request, Response& response) {

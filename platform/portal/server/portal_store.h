@@ -111,6 +111,11 @@ public:
     // order. Read as one consistent state.
     virtual TBoardDetails FindBoardDetails(const std::vector<std::string>& uniqueIds) = 0;
     virtual std::optional<TAttachmentContent> ReadAttachment(std::string_view guid) = 0;
+    // A number that changes whenever a definition record (any stored class
+    // but boards and test results) is added, changed or removed, also by
+    // another program; what was read of the definitions stays valid while it
+    // is the same.
+    virtual int64_t DefinitionVersion() = 0;
 };
 
 } // namespace ostrel

@@ -52,6 +52,28 @@ void CreateSchema(TSqliteConnection& connection) {
     connection.Execute(sql);
 }
 
+bool IsDefinitionTable(const TRecordTable& table) {
+    return table.Name != "EPM_Board" && table.Name != "EPM_TestResult";
+}
+
+void EnsureDefinitionVersion(TSqliteConnection& connection) {
+    std::string sql = "BEGIN IMMEDIATE;\n"
+                      "CREATE TABLE IF NOT EXISTS DefinitionVersion (Id INTEGER PRIMARY KEY "
+                      "CHECK (Id = 1), Version INTEGER NOT NULL);\n"
+                      "INSERT OR IGNORE INTO DefinitionVersion (Id, Version) VALUES (1, 0);\n";
+    for (const auto& table : RecordTables()) {
+        if (!IsDefinitionTable(table)) {
+            continue;
+        }
+        for (const char* change : {"INSERT", "UPDATE", "DELETE"}) {
+            sql += "CREATE TRIGGER IF NOT EXISTS \"" + std::string(table.Name) + "_" + change +
+                   "_Version\" AFTER " + change + " ON \"" + std::string(table.Name) +
+                   "\" BEGIN UPDATE DefinitionVersion SET Version = Version + 1; END;\n";
+        }
+    }
+    connection.Execute(sql + "COMMIT;");
+}
+
 void CheckSchema(TSqliteConnection& connection) {
     TStatementUse version(connection, "PRAGMA user_version;");
     int64_t found = version->Step() ? version->Integer(0) : 0;

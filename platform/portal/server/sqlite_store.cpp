@@ -13,6 +13,18 @@ namespace {
 
 // Most writes a transaction gathers; more wait for the next one.
 constexpr size_t kMaxBatch = 256;
+// Log pages after which the checkpoint thread copies the log into the
+// database file; past the second number a commit does it itself (the
+// checkpoint thread cannot keep up), which bounds the log.
+constexpr int kCheckpointPages = 1000;
+constexpr int kCommitterCheckpointPages = 50000;
+// Pages a connection keeps in memory (negative: KiB): the writer finds the
+// index pages it changes there; readers come back to the boards asked for.
+constexpr const char* kWriterCacheSize = "PRAGMA cache_size=-65536;";
+constexpr const char* kReaderCacheSize = "PRAGMA cache_size=-16384;";
+// Database pages are read through a memory map (up to SQLite's build limit)
+// rather than copied by a system call each; pages in the log still are.
+constexpr const char* kMemoryMap = "PRAGMA mmap_size=17179869184;";
 
 // One read transaction: the reads inside it see one state of the database.
 class TReadTransaction {
@@ -46,7 +58,7 @@ public:
         }
         if (!connection_) {
             connection_ = store.OpenConnection(/*create=*/false);
-            connection_->Execute("PRAGMA query_only=1;");
+            connection_->Execute(std::string("PRAGMA query_only=1;") + kReaderCacheSize);
         }
     }
     ~TReaderLease() {
@@ -75,24 +87,63 @@ TSqliteStore::TSqliteStore(std::string path, TOpenMode mode) : path_(std::move(p
         CreateSchema(*writer_);
     }
     CheckSchema(*writer_);
-    writerThread_ = std::thread([this] { WriterLoop(); });
+    EnsureDefinitionVersion(*writer_);
+    writer_->Execute(kWriterCacheSize);
+    // Replaces SQLite's own checkpoints after commits.
+    sqlite3_wal_hook(writer_->Handle(), &TSqliteStore::AfterCommit, this);
+    checkpointer_ = OpenConnection(/*create=*/false);
+    checkpointThread_ = std::thread([this] { CheckpointLoop(); });
 }
 
 TSqliteStore::~TSqliteStore() {
     {
-        std::lock_guard lock(writeMutex_);
+        std::lock_guard lock(checkpointMutex_);
         stopping_ = true;
     }
-    writeQueued_.notify_all();
-    writerThread_.join();
+    checkpointWanted_.notify_all();
+    checkpointThread_.join();
 }
 
 std::unique_ptr<TSqliteConnection> TSqliteStore::OpenConnection(bool create) const {
     auto connection = std::make_unique<TSqliteConnection>(path_, create);
     // Every commit reaches the disk before it returns: an acknowledged write
-    // survives a crash of the server or of the machine.
-    connection->Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+    // survives a crash of the server or of the machine. Checkpoints sync the
+    // database file before the log is reused.
+    connection->Execute(std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;") +
+                        kMemoryMap);
     return connection;
+}
+
+int TSqliteStore::AfterCommit(void* context, sqlite3* db, const char*, int pages) {
+    auto& store = *static_cast<TSqliteStore*>(context);
+    if (pages >= kCommitterCheckpointPages) {
+        // Busy when the checkpoint thread is at it: nothing lost either way.
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    } else if (pages >= kCheckpointPages) {
+        {
+            std::lock_guard lock(store.checkpointMutex_);
+            store.checkpointDue_ = true;
+        }
+        store.checkpointWanted_.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void TSqliteStore::CheckpointLoop() {
+    std::unique_lock lock(checkpointMutex_);
+    for (;;) {
+        checkpointWanted_.wait(lock, [&] { return stopping_ || checkpointDue_; });
+        if (stopping_) {
+            return;
+        }
+        checkpointDue_ = false;
+        lock.unlock();
+        // A passive checkpoint waits for no one; what it cannot copy yet (a
+        // reader still needs the old page) is copied the next time.
+        sqlite3_wal_checkpoint_v2(checkpointer_->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                  nullptr, nullptr);
+        lock.lock();
+    }
 }
 
 void TSqliteStore::Write(const std::function<void(IStoreWriter&)>& work) {
@@ -101,56 +152,57 @@ void TSqliteStore::Write(const std::function<void(IStoreWriter&)>& work) {
     {
         std::unique_lock lock(writeMutex_);
         queue_.push_back(&pending);
-        writeQueued_.notify_one();
-        writeDone_.wait(lock, [&] { return pending.Done; });
+        while (!pending.Done) {
+            if (committing_) {
+                writeDone_.wait(lock);
+                continue;
+            }
+            // No commit under way: this thread commits what waits, its own
+            // write among it (or, behind a full batch, in a later round).
+            committing_ = true;
+            std::vector<TPendingWrite*> batch;
+            while (!queue_.empty() && batch.size() < kMaxBatch) {
+                batch.push_back(queue_.front());
+                queue_.pop_front();
+            }
+            lock.unlock();
+            CommitBatch(batch);
+            lock.lock();
+            for (TPendingWrite* done : batch) {
+                done->Done = true;
+            }
+            committing_ = false;
+            writeDone_.notify_all();
+        }
     }
     if (pending.Failure) {
         std::rethrow_exception(pending.Failure);
     }
 }
 
-void TSqliteStore::WriterLoop() {
-    std::unique_lock lock(writeMutex_);
-    for (;;) {
-        writeQueued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty()) {
-            return;
-        }
-        std::vector<TPendingWrite*> batch;
-        while (!queue_.empty() && batch.size() < kMaxBatch) {
-            batch.push_back(queue_.front());
-            queue_.pop_front();
-        }
-        lock.unlock();
-        CommitBatch(batch);
-        lock.lock();
-        for (TPendingWrite* pending : batch) {
-            pending->Done = true;
-        }
-        writeDone_.notify_all();
-    }
-}
-
-void TSqliteStore::CommitBatch(std::vector<TPendingWrite*>& batch) {
+void TSqliteStore::CommitBatch(std::vector<TPendingWrite*>& batch) noexcept {
     TSqliteWriter writer(*writer_);
     try {
         writer_->Execute("BEGIN IMMEDIATE;");
         for (TPendingWrite* pending : batch) {
             // Each write in its own savepoint: a failing one is undone alone.
-            writer_->Execute("SAVEPOINT job;");
+            TStatementUse(*writer_, "SAVEPOINT job")->Run();
             try {
                 (*pending->Work)(writer);
-                writer_->Execute("RELEASE job;");
+                TStatementUse(*writer_, "RELEASE job")->Run();
             } catch (...) {
                 pending->Failure = std::current_exception();
-                writer_->Execute("ROLLBACK TO job; RELEASE job;");
+                TStatementUse(*writer_, "ROLLBACK TO job")->Run();
+                TStatementUse(*writer_, "RELEASE job")->Run();
             }
         }
         writer_->Execute("COMMIT;");
     } catch (...) {
         std::exception_ptr failure = std::current_exception();
         if (!sqlite3_get_autocommit(writer_->Handle())) {
-            writer_->Execute("ROLLBACK;");
+            // Rolling back cannot fail in a way that matters more than the
+            // failure itself, which every write of the batch reports.
+            sqlite3_exec(writer_->Handle(), "ROLLBACK;", nullptr, nullptr, nullptr);
         }
         for (TPendingWrite* pending : batch) {
             pending->Failure = failure;
@@ -235,6 +287,12 @@ TBoardDetails TSqliteStore::FindBoardDetails(const std::vector<std::string>& uni
         select->Reset();
     }
     return details;
+}
+
+int64_t TSqliteStore::DefinitionVersion() {
+    TReaderLease reader(*this);
+    TStatementUse select(*reader, "SELECT Version FROM DefinitionVersion WHERE Id = 1");
+    return select->Step() ? select->Integer(0) : 0;
 }
 
 std::optional<TAttachmentContent> TSqliteStore::ReadAttachment(std::string_view guid) {

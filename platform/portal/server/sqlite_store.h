@@ -1,8 +1,11 @@
 // TSqliteStore: the portal's storage in one SQLite file in write-ahead-log
-// mode. Writes run on one writer thread that gathers the writes waiting at
-// that moment into one transaction and commits it with a full sync before
-// any of them is acknowledged, so concurrent stations share the cost of each
-// sync. Reads run on a pool of connections and see committed data only.
+// mode. Writes go through one writer connection: the first waiting write's
+// thread becomes the committer, gathers the writes waiting at that moment
+// into one transaction and commits it with a full sync before any of them is
+// acknowledged, so concurrent stations share the cost of each sync; the
+// others wait for that commit (or the next one). A checkpoint thread copies
+// the log into the database file, so that commits do not wait for it. Reads
+// run on a pool of connections and see committed data only.
 #pragma once
 
 #include "platform/portal/server/portal_store.h"
@@ -34,6 +37,7 @@ public:
     ComPtr<IPRT_Object> FindRecord(std::string_view guid) override;
     TBoardDetails FindBoardDetails(const std::vector<std::string>& uniqueIds) override;
     std::optional<TAttachmentContent> ReadAttachment(std::string_view guid) override;
+    int64_t DefinitionVersion() override;
 
 private:
     struct TPendingWrite {
@@ -43,19 +47,27 @@ private:
     };
     class TReaderLease;
 
-    void WriterLoop();
-    void CommitBatch(std::vector<TPendingWrite*>& batch);
+    void CommitBatch(std::vector<TPendingWrite*>& batch) noexcept;
+    void CheckpointLoop();
+    // After each commit on the writer connection, with the pages in the log.
+    static int AfterCommit(void* store, sqlite3* db, const char* name, int pages);
     std::unique_ptr<TSqliteConnection> OpenConnection(bool create) const;
 
     std::string path_;
     std::unique_ptr<TSqliteConnection> writer_;
 
     std::mutex writeMutex_;
-    std::condition_variable writeQueued_;
     std::condition_variable writeDone_;
     std::deque<TPendingWrite*> queue_;
+    // A thread is committing a batch on writer_.
+    bool committing_ = false;
+
+    std::unique_ptr<TSqliteConnection> checkpointer_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWanted_;
+    bool checkpointDue_ = false;
     bool stopping_ = false;
-    std::thread writerThread_;
+    std::thread checkpointThread_;
 
     std::mutex readerMutex_;
     std::vector<std::unique_ptr<TSqliteConnection>> idleReaders_;

@@ -2,16 +2,19 @@
 // benchmark. It reaches the server the way the station does, through the
 // cache library found by the EPM automatic manager.
 //
-//   portal_station_client ADDRESS USER PASSWORD add-results UNIQUE_ID COUNT
+//   portal_station_client ADDRESS USER PASSWORD add-results UNIQUE_ID COUNT [on-signal]
 //     stores COUNT "Pass" results for the board and prints "ok GUID" for each
 //     acknowledged one; "failed MESSAGE" and exit status 1 on the first
-//     failure.
+//     failure. With on-signal it signs in, finds the test and the board, then
+//     prints "ready" and waits for SIGUSR1 before the first insert (the
+//     benchmark times the inserts alone).
 //   portal_station_client ADDRESS USER PASSWORD load-classes
 //     signs in (a failure is printed, not fatal), loads the production classes
 //     and prints "ready R offline O kinds N".
 #include "production/auto_manager_epm.h"
 
 #include <cstdio>
+#include <signal.h>
 #include <string>
 
 using namespace ostrel;
@@ -41,7 +44,7 @@ struct TCallbackResult {
     }
 };
 
-int AddResults(TAutoManager_EPM& manager, const std::string& uniqueId, int count) {
+int AddResults(TAutoManager_EPM& manager, const std::string& uniqueId, int count, bool onSignal) {
     manager.RequestClasses(W("EPM_Test"), 1);
     ComPtr<IEPM_Test> test;
     manager.GetClassInfo()->GetTestsItem(0, test.Out());
@@ -55,6 +58,17 @@ int AddResults(TAutoManager_EPM& manager, const std::string& uniqueId, int count
     WideString boardGuid;
     board->GetGUID(&boardGuid);
 
+    if (onSignal) {
+        // SIGUSR1 is blocked since the start, so one sent before the wait
+        // stays pending.
+        std::printf("ready\n");
+        std::fflush(stdout);
+        sigset_t go;
+        sigemptyset(&go);
+        sigaddset(&go, SIGUSR1);
+        int signal = 0;
+        sigwait(&go, &signal);
+    }
     for (int i = 0; i < count; ++i) {
         ComPtr<IEPM_TestResult> result = manager.NewTestResult();
         result->SetTestGUID(testGuid);
@@ -96,6 +110,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: see the top of station_client.cpp\n");
         return 2;
     }
+    sigset_t go;
+    sigemptyset(&go);
+    sigaddset(&go, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &go, nullptr);
     auto* manager = new TAutoManager_EPM();
     ComPtr<IAutoManager_EPM> owner(manager);
     WideString message;
@@ -112,8 +130,12 @@ int main(int argc, char** argv) {
         std::printf("failed %s\n", message.ToUtf8().c_str());
         return 1;
     }
-    if (command == "add-results" && argc == 7) {
-        return AddResults(*manager, argv[5], std::stoi(argv[6]));
+    if (command == "add-results" && (argc == 7 || argc == 8)) {
+        bool onSignal = argc == 8 && std::string(argv[7]) == "on-signal";
+        if (argc == 8 && !onSignal) {
+            return 2;
+        }
+        return AddResults(*manager, argv[5], std::stoi(argv[6]), onSignal);
     }
     return 2;
 }

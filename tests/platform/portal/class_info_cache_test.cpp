@@ -1,0 +1,111 @@
+// The class info answer kept as text by the server: the same as one rendered
+// afresh, refreshed at each answer, and given up when a definition changes,
+// by the server or by any other program writing the database.
+#include "platform/portal/protocol/record_xml.h"
+#include "platform/portal/server/demo_factory.h"
+#include "platform/portal/server/epm_service.h"
+#include "platform/portal/server/session_service.h"
+#include "store_fixture.h"
+
+namespace ostrel {
+namespace {
+
+constexpr const char* kClasses = "EPM_TestStage, EPM_StationConfiguration, PRT_Attachment";
+
+class ClassInfoCacheTest : public testing::StoreTest {
+protected:
+    void SetUp() override {
+        sessions_.AddAccount("editor", "pw", TAccountRole::Editor);
+        CreateDemoFactory(*store_, *store_->FindAccount("editor"), clock_.Now());
+        ComPtr<IResult_SignIn> signIn = sessions_.SignIn("editor", "pw");
+        WideString token;
+        signIn->GetSessionToken(&token);
+        editor_ = std::make_unique<TCaller>(sessions_.Authenticate(token.ToUtf8(), "10.0.0.7"));
+    }
+
+    // The answer rendered afresh, as before the server kept any.
+    std::string Fresh(const char* classes) {
+        return RecordToXml(epm_.ClassInfo(*editor_, classes).As<IPortalObject>().Get());
+    }
+
+    void Sql(const std::string& sql) { testing::QueryDatabase(folder_ / "portal.db", sql); }
+
+    TSessionService sessions_{*store_, clock_, std::chrono::minutes(60)};
+    TEpmService epm_{*store_, clock_};
+    std::unique_ptr<TCaller> editor_;
+};
+
+TEST_F(ClassInfoCacheTest, KeptAnswerEqualsAFreshOneWithTheTimeOfEachAnswer) {
+    std::string first = epm_.ClassInfoXml(*editor_, kClasses);
+    EXPECT_EQ(first, Fresh(kClasses));
+    clock_.Advance(std::chrono::minutes(5));
+    std::string second = epm_.ClassInfoXml(*editor_, kClasses);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second, Fresh(kClasses));
+    // Another list of the same classes, and another list.
+    EXPECT_EQ(epm_.ClassInfoXml(*editor_, "PRT_Attachment EPM_TestStage EPM_TestStage"),
+              Fresh("PRT_Attachment EPM_TestStage"));
+    EXPECT_EQ(epm_.ClassInfoXml(*editor_, "EPM_Test"), Fresh("EPM_Test"));
+    EXPECT_THROW(epm_.ClassInfoXml(*editor_, "EPM_TestResult"), ERequestRefused);
+    EXPECT_THROW(epm_.ClassInfoXml(*editor_, "NoSuchClass"), ERequestRefused);
+}
+
+TEST_F(ClassInfoCacheTest, DefinitionChangesThroughTheServerAreAnsweredAtOnce) {
+    epm_.ClassInfoXml(*editor_, kClasses);
+    auto stage = NewRecord<TEPM_TestStage>();
+    stage->SetStageName(WideString::FromUtf8("Burn-in chamber"));
+    epm_.AddRecords(*editor_, {stage.As<IPRT_Object>()}, TEpmService::TAddMode::AllOrNothing);
+    std::string answer = epm_.ClassInfoXml(*editor_, kClasses);
+    EXPECT_NE(answer.find("Burn-in chamber"), std::string::npos);
+    EXPECT_EQ(answer, Fresh(kClasses));
+
+    std::string guid = testing::QueryDatabase(
+        folder_ / "portal.db",
+        "SELECT GUID FROM EPM_TestStage WHERE StageName = 'Burn-in chamber'");
+    epm_.UpdateOwnership(*editor_, "{0000000A-0000-0000-0000-000000000001}",
+                         {epm_.Record(*editor_, guid)});
+    answer = epm_.ClassInfoXml(*editor_, kClasses);
+    EXPECT_NE(answer.find("{0000000A-0000-0000-0000-000000000001}"), std::string::npos);
+}
+
+TEST_F(ClassInfoCacheTest, ChangesByAnotherProgramAreSeenAndResultsChangeNothing) {
+    epm_.ClassInfoXml(*editor_, kClasses);
+    int64_t version = store_->DefinitionVersion();
+    Sql("UPDATE EPM_TestStage SET StageName = 'Renamed by hand' WHERE Id = 1");
+    EXPECT_NE(store_->DefinitionVersion(), version);
+    EXPECT_NE(epm_.ClassInfoXml(*editor_, kClasses).find("Renamed by hand"), std::string::npos);
+    Sql("DELETE FROM EPM_TestStage WHERE StageName = 'Renamed by hand'");
+    EXPECT_EQ(epm_.ClassInfoXml(*editor_, kClasses).find("Renamed by hand"), std::string::npos);
+    EXPECT_EQ(epm_.ClassInfoXml(*editor_, kClasses), Fresh(kClasses));
+
+    // Boards and test results are not definitions.
+    version = store_->DefinitionVersion();
+    Sql("UPDATE EPM_Board SET ComputerName = 'elsewhere'");
+    Sql("DELETE FROM EPM_TestResult");
+    EXPECT_EQ(store_->DefinitionVersion(), version);
+}
+
+TEST_F(ClassInfoCacheTest, AnExistingDatabaseGetsTheVersionOnceAndKeepsIt) {
+    Sql("UPDATE EPM_Test SET Description = 'x'");
+    int64_t version = store_->DefinitionVersion();
+    EXPECT_GT(version, 0);
+    store_.reset();
+    store_ = std::make_unique<TSqliteStore>((folder_ / "portal.db").string(),
+                                            TSqliteStore::TOpenMode::Existing);
+    EXPECT_EQ(store_->DefinitionVersion(), version);
+    // A database from before the version: the counter and its triggers come
+    // with the next start.
+    store_.reset();
+    Sql("DROP TABLE DefinitionVersion");
+    for (const char* change : {"INSERT", "UPDATE", "DELETE"}) {
+        Sql(std::string("DROP TRIGGER \"EPM_Test_") + change + "_Version\"");
+    }
+    store_ = std::make_unique<TSqliteStore>((folder_ / "portal.db").string(),
+                                            TSqliteStore::TOpenMode::Existing);
+    EXPECT_EQ(store_->DefinitionVersion(), 0);
+    Sql("UPDATE EPM_Test SET Description = 'y'");
+    EXPECT_GT(store_->DefinitionVersion(), 0);
+}
+
+} // namespace
+} // namespace ostrel
