@@ -2,6 +2,8 @@
 
 #include "platform/portal/protocol/portal_protocol.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <httplib.h>
 
 namespace ostrel {
@@ -10,17 +12,20 @@ namespace {
 
 constexpr time_t kConnectSeconds = 3;
 constexpr time_t kAnswerSeconds = 120;
+// Most bytes reserved ahead for an answer on the strength of its header.
+constexpr size_t kMaxReservedAnswer = 256u << 20;
 
 std::string UrlOf(const std::string& address) {
     return address.find("://") == std::string::npos ? "http://" + address : address;
 }
 
-THttpAnswer Checked(const httplib::Result& result, const std::string& what) {
+THttpAnswer Checked(httplib::Result result, const std::string& what) {
     if (!result) {
         throw EPortalUnreachable("the portal server did not answer " + what + ": " +
                                  httplib::to_string(result.error()));
     }
-    return THttpAnswer{result->status, result->body};
+    // Megabytes for a large class info: moved, not copied.
+    return THttpAnswer{result->status, std::move(result->body)};
 }
 
 } // namespace
@@ -81,8 +86,26 @@ httplib::Client& TPortalConnection::Client() {
 }
 
 THttpAnswer TPortalConnection::Get(const std::string& path) {
-    return Checked(Client().Get(path, httplib::Headers{{"Authorization", "Bearer " + token_}}),
-                   path);
+    // The body is gathered in one buffer of the announced length, not grown
+    // piece by piece (a class info answer has megabytes).
+    std::string body;
+    auto result = Client().Get(
+        path, httplib::Headers{{"Authorization", "Bearer " + token_}},
+        [&](const httplib::Response& response) {
+            if (response.has_header("Content-Length")) {
+                body.reserve(std::min<size_t>(
+                    std::strtoull(response.get_header_value("Content-Length").c_str(), nullptr, 10),
+                    kMaxReservedAnswer));
+            }
+            return true;
+        },
+        [&](const char* data, size_t length) {
+            body.append(data, length);
+            return true;
+        });
+    THttpAnswer answer = Checked(std::move(result), path);
+    answer.Body = std::move(body);
+    return answer;
 }
 
 THttpAnswer TPortalConnection::Post(const std::string& path, const std::string& body,
