@@ -1,8 +1,8 @@
-#include "platform/fpga/ascii_text.h"
+#include "common/ascii_text.h"
 
 #include <algorithm>
 
-namespace ostrel::bench {
+namespace ostrel {
 
 namespace {
 char Upper(char c) {
@@ -10,9 +10,9 @@ char Upper(char c) {
 }
 } // namespace
 
-bool SameText(std::string_view a, std::string_view b) {
+bool SameAsciiText(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](char x, char y) { return Upper(x) == Upper(y); });
 }
 
-} // namespace ostrel::bench
+} // namespace ostrel

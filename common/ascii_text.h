@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-namespace ostrel::bench {
+namespace ostrel {
 
-bool SameText(std::string_view a, std::string_view b);
+bool SameAsciiText(std::string_view a, std::string_view b);
 
-} // namespace ostrel::bench
+} // namespace ostrel

@@ -1,8 +1,8 @@
-#include "platform/fpga/process_parameters.h"
+#include "common/process_parameters.h"
 
-#include "platform/fpga/ascii_text.h"
+#include "common/ascii_text.h"
 
-namespace ostrel::bench {
+namespace ostrel {
 
 namespace {
 std::string_view Trim(std::string_view text) {
@@ -21,7 +21,7 @@ std::optional<std::string> ProcessParameter(std::string_view parameters, std::st
         std::string_view pair =
             parameters.substr(start, bar == std::string_view::npos ? bar : bar - start);
         size_t equals = pair.find('=');
-        if (equals != std::string_view::npos && SameText(Trim(pair.substr(0, equals)), name)) {
+        if (equals != std::string_view::npos && SameAsciiText(Trim(pair.substr(0, equals)), name)) {
             return std::string(Trim(pair.substr(equals + 1)));
         }
         if (bar == std::string_view::npos) {
@@ -31,4 +31,15 @@ std::optional<std::string> ProcessParameter(std::string_view parameters, std::st
     }
 }
 
-} // namespace ostrel::bench
+std::string ProcessParameters(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::string text;
+    for (const auto& [name, value] : pairs) {
+        if (!text.empty()) {
+            text += '|';
+        }
+        text += name + '=' + (value.empty() ? std::string(" ") : value);
+    }
+    return text;
+}
+
+} // namespace ostrel

@@ -4,7 +4,6 @@ namespace ostrel {
 
 namespace {
 struct THostReferences {
-    IClient* Client = nullptr;
     IServerModule* Module = nullptr;
     TWindowHandle Owner = nullptr;
 };
@@ -15,9 +14,6 @@ THostReferences& References() {
 }
 } // namespace
 
-IClient* HostClient() {
-    return References().Client;
-}
 IServerModule* HostModule() {
     return References().Module;
 }
@@ -26,7 +22,7 @@ TWindowHandle OwnerWindow() {
 }
 
 void SetHostReferences(IClient* client, IServerModule* module) {
-    References().Client = client;
+    SetHostClient(client);
     References().Module = module;
 }
 
@@ -35,6 +31,7 @@ void SetOwnerWindow(TWindowHandle owner) {
 }
 
 void ClearHostReferences() {
+    SetHostClient(nullptr);
     References() = {};
 }
 

@@ -5,13 +5,13 @@
 #pragma once
 
 #include "host/api/client.h"
+#include "production/host_client.h"
 
 namespace ostrel {
 
 class IServerModule;
 
-// Null while no module exists.
-IClient* HostClient();
+// Null while no module exists; HostClient() is the production library's.
 IServerModule* HostModule();
 TWindowHandle OwnerWindow();
 

@@ -45,7 +45,8 @@ bool IsOpen(const ComPtr<IEPM_AssemblyBatch>& batch) {
 
 } // namespace
 
-TOstrel::TOstrel(TPortalCacheLibrary& library) : TAutoManager_EPM(library) {}
+TOstrel::TOstrel(TPortalCacheLibrary& library, TKorvidLibraries& korvid)
+    : TAutoManager_EPM(library), korvid_(korvid) {}
 
 void TOstrel::LoadProductionData(int32_t mode) {
     RequestClasses(WideString::FromUtf8(kProductionClasses), mode);

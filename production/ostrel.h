@@ -7,12 +7,17 @@
 
 #include "common/tree_grid.h"
 #include "production/auto_manager_epm.h"
+#include "production/korvid_libraries.h"
 #include "production/test_summary.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace ostrel {
+
+class TOneWireChain;
+class TOneWireManager;
 
 template <class I> using TRecords = std::vector<ComPtr<I>>;
 
@@ -41,9 +46,28 @@ enum TTestsColumn : int {
     kTestsType = 8,
 };
 
+// Columns of the boards grid; column 10 is the station's own.
+enum TBoardsColumn : int {
+    kBoardsUniqueID = 0,
+    kBoardsBoardType = 1,
+    kBoardsBatch = 2,
+    kBoardsVendor = 3,
+    kBoardsDescription = 4,
+    kBoardsRegisteredBy = 5,
+    kBoardsRegistrationDate = 6,
+    kBoardsRegisteredBoardType = 7,
+    kBoardsRegisteredBatch = 8,
+    kBoardsRegisteredVendor = 9,
+    kBoardsGUID = 11,
+};
+
+// The suffix of the main board's keys in the board configuration text.
+inline constexpr const char* kMainBoardSuffix = "QL";
+
 class TOstrel : public TAutoManager_EPM {
 public:
-    explicit TOstrel(TPortalCacheLibrary& library = TPortalCacheLibrary::Default());
+    explicit TOstrel(TPortalCacheLibrary& library = TPortalCacheLibrary::Default(),
+                     TKorvidLibraries& korvid = TKorvidLibraries::Default());
 
     // ---- fields ----
     // Stored by FetchBoardDetails' completion callback; cleared again as soon
@@ -110,6 +134,31 @@ public:
     void FillWorkstationIdentity(IEPM_Board* board);
     void FillWorkstationIdentity(IEPM_TestResult* result);
 
+    // ---- board scan ----
+    // Rebuilds ScannedBoards from the board configuration that the first
+    // board-chain device of the FPGA workspace gives: the main board, then
+    // the plug-in boards of the positions that are not blank. False without
+    // a workspace, without any board-chain device (the operator is told "No
+    // Quendles Found") or without a device behind the entry.
+    bool ReadBoardChain();
+    // Appends a board to ScannedBoards unless uniqueId or classId is empty.
+    // batchText is a hexadecimal batch number, shown as the batch's name
+    // when it is not 0; the vendor text is not kept.
+    void AddScannedBoard(const std::string& uniqueId, const std::string& classId,
+                         const std::string& batchText, const std::string& vendorText);
+    // Discovers the 1-Wire port into a new chain for the caller and takes
+    // its identity chips as the scanned boards; then the grid, the
+    // registered boards and their results are rebuilt. Part of the board
+    // control library (ostrel_board_control), which links the 1-Wire layer.
+    std::unique_ptr<TOneWireChain> ScanOneWireChain(TOneWireManager& adapter, ITreeGrid& grid);
+    void FillScannedBoardsGrid(ITreeGrid& grid);
+    // Copies the registered boards' data into the scanned boards and their
+    // rows, matching unique identifiers exactly.
+    void MergeRegisteredBoards(ITreeGrid& grid);
+
+    // The FPGA workspace and device manager.
+    TKorvidLibraries& Korvid() { return korvid_; }
+
     // ---- test programme, results and maintenance ----
     bool UpdateTestProgram(ITreeGrid& grid, IEPM_Board* board, bool flag, TColor& color,
                            std::string& text, TTestCounters& counters, IEPM_BoardKind* kind);
@@ -133,7 +182,12 @@ private:
     // success into the Last... fields.
     void StoreCallResult(const WideString& message, IPRT_Result* result);
     void RestoreFocus(ITreeGrid& grid);
+    // Fills the row's kind columns (description, vendor) from the kind of
+    // kindGUID; both empty without one.
+    void SetKindColumns(ITreeGridRow& row, const WideString& kindGUID, int descriptionColumn,
+                        int vendorColumn);
 
+    TKorvidLibraries& korvid_;
     std::string focusedRowGUID_;
 };
 

@@ -1,41 +1,10 @@
 #include "production/portal_cache_library.h"
 
+#include "production/installed_library.h"
+
 #include <dlfcn.h>
-#include <filesystem>
 
 namespace ostrel {
-
-namespace {
-
-// The folders the install keeps its libraries in, seen from this module.
-std::vector<std::filesystem::path> LibraryFolders() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&LibraryFolders), &info) == 0 || info.dli_fname == nullptr) {
-        return {};
-    }
-    std::filesystem::path folder = std::filesystem::path(info.dli_fname).parent_path();
-    return {folder, folder.parent_path() / "lib"};
-}
-
-void* OpenLibrary(const std::string& fileName) {
-    if (fileName.find('/') != std::string::npos) {
-        return dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
-    }
-    if (void* loaded = dlopen(fileName.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-        return loaded;
-    }
-    for (const auto& folder : LibraryFolders()) {
-        std::filesystem::path candidate = folder / fileName;
-        if (std::filesystem::exists(candidate)) {
-            if (void* handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-                return handle;
-            }
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
 
 TPortalCacheLibrary& TPortalCacheLibrary::Default() {
     static TPortalCacheLibrary library("libportalcache.so");
@@ -46,7 +15,7 @@ TPortalCacheLibrary::TPortalCacheLibrary(std::string fileName) : fileName_(std::
 
 void TPortalCacheLibrary::Resolve() {
     std::call_once(resolved_, [&] {
-        void* handle = OpenLibrary(fileName_);
+        void* handle = OpenInstalledLibrary(fileName_);
         if (handle == nullptr) {
             return;
         }

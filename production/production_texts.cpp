@@ -1,5 +1,7 @@
 #include "production/production_texts.h"
 
+#include "common/ascii_text.h"
+
 #include <charconv>
 #include <cstdio>
 
@@ -21,6 +23,44 @@ bool NeedsQuotes(std::string_view item) {
     return false;
 }
 } // namespace
+
+uint64_t HexTextValue(std::string_view text) {
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+    }
+    uint64_t value = 0;
+    for (char c : text) {
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                           : -1;
+        if (digit < 0) {
+            return 0;
+        }
+        value = (value << 4) | static_cast<uint64_t>(digit);
+    }
+    return value;
+}
+
+int64_t BoardModelBatchNumber(std::string_view boardType, int64_t batchNumber) {
+    struct TModel {
+        std::string_view BoardType;
+        int64_t BatchNumber;
+    };
+    static constexpr TModel kModels[] = {
+        {"RT21.06", 1}, {"RT22.07", 2}, {"RT23.07", 3},     {"HC40.06", 4},
+        {"HC41.06", 5}, {"HC42.07", 6}, {"WQ3FLT02.09", 7}, {"WQ3FLT02-MXA.07", 8},
+    };
+    if (batchNumber != 1) {
+        return batchNumber;
+    }
+    for (const TModel& model : kModels) {
+        if (SameAsciiText(model.BoardType, boardType)) {
+            return model.BatchNumber;
+        }
+    }
+    return batchNumber;
+}
 
 std::string BatchName(int64_t number) {
     return PaddedName("AB-", number);

@@ -24,6 +24,17 @@ std::string VendorName(int64_t number);
 // digits do not fit.
 int32_t BatchNumberOfName(std::string_view instanceName);
 
+// A hexadecimal text: an optional "0X" prefix in either letter case, then
+// the digits 0 to 9 and letters A to F in either case. An empty text, or one
+// holding any other character, is 0. Digits past 64 bits push the high ones
+// out.
+uint64_t HexTextValue(std::string_view text);
+// The batch number of a scanned board. Boards of the older models all carry
+// batch number 1; for those the board type text (compared without regard to
+// case) gives the real one. Every other number, and a type not listed,
+// stays as it is.
+int64_t BoardModelBatchNumber(std::string_view boardType, int64_t batchNumber);
+
 // Items joined by commas; an item holding a blank, a control character, a
 // comma or a double quote is enclosed in double quotes with inner quotes
 // doubled.

@@ -1,9 +1,10 @@
 // Services for processes without a window: messages on standard error, the
-// system clock, and a cursor that shows nothing.
+// system clock, a cursor that shows nothing and no event loop.
 #pragma once
 
 #include "common/services/busy_cursor.h"
 #include "common/services/clock.h"
+#include "common/services/event_loop.h"
 #include "common/services/operator_messages.h"
 
 #include <map>
@@ -49,6 +50,12 @@ class TNoBusyCursor : public IBusyCursor {
 public:
     void Begin() override {}
     void End() override {}
+};
+
+// A console process has no interface events waiting.
+class TNoEventLoop : public IEventLoop {
+public:
+    void ProcessPendingEvents() override {}
 };
 
 } // namespace ostrel

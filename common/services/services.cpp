@@ -15,7 +15,9 @@ TServiceSet& Current() {
     static TNoBusyCursor cursor;
     static TLinuxWorkstation workstation;
     static TMemorySettings settings;
-    static TServiceSet set{&messages, &clock, &cursor, nullptr, &workstation, &settings};
+    static TNoEventLoop eventLoop;
+    static TServiceSet set{&messages,    &clock,    &cursor,   nullptr,
+                           &workstation, &settings, &eventLoop};
     return set;
 }
 
@@ -46,6 +48,9 @@ IWorkstation& Workstation() {
 ISettings& Settings() {
     return Require(Current().Settings, "settings");
 }
+IEventLoop& EventLoop() {
+    return Require(Current().EventLoop, "event loop");
+}
 
 TScopedServices::TScopedServices(const TServiceSet& set) : previous_(Current()) {
     TServiceSet& current = Current();
@@ -66,6 +71,9 @@ TScopedServices::TScopedServices(const TServiceSet& set) : previous_(Current()) 
     }
     if (set.Settings) {
         current.Settings = set.Settings;
+    }
+    if (set.EventLoop) {
+        current.EventLoop = set.EventLoop;
     }
 }
 

@@ -1,11 +1,12 @@
 // The process-wide set of services. A process starts with console messages,
 // the system clock, a cursor that shows nothing, the Linux workstation
-// identity and settings held in memory; the host application and
+// identity, settings held in memory and no event loop to run; the host application and
 // tests install their own set with TScopedServices.
 #pragma once
 
 #include "common/services/busy_cursor.h"
 #include "common/services/clock.h"
+#include "common/services/event_loop.h"
 #include "common/services/operator_messages.h"
 #include "common/services/settings.h"
 #include "common/services/web_browser.h"
@@ -20,6 +21,7 @@ struct TServiceSet {
     IWebBrowser* Browser = nullptr;
     IWorkstation* Workstation = nullptr;
     ISettings* Settings = nullptr;
+    IEventLoop* EventLoop = nullptr;
 };
 
 // Accessors throw std::logic_error when the service is not installed.
@@ -29,6 +31,7 @@ IBusyCursor& BusyCursor();
 IWebBrowser& WebBrowser();
 IWorkstation& Workstation();
 ISettings& Settings();
+IEventLoop& EventLoop();
 
 // Installs the non-null members of a set for the lifetime of the scope and
 // restores the previous set afterwards.

@@ -88,16 +88,24 @@ public:
                                "00-11-22-33-44-55,AA-BB-CC-DD-EE-FF"};
 };
 
+class FakeEventLoop : public IEventLoop {
+public:
+    void ProcessPendingEvents() override { ++Processed; }
+    int Processed = 0;
+};
+
 // A full set of fakes, installed for the lifetime of the object.
 class FakeServices {
 public:
-    FakeServices() : scope_({&Messages, &Clock, &Cursor, &Browser, &Workstation, &Settings}) {}
+    FakeServices()
+        : scope_({&Messages, &Clock, &Cursor, &Browser, &Workstation, &Settings, &EventLoop}) {}
     FakeOperatorMessages Messages;
     FakeClock Clock;
     FakeBusyCursor Cursor;
     FakeWebBrowser Browser;
     FakeWorkstation Workstation;
     TMemorySettings Settings;
+    FakeEventLoop EventLoop;
 
 private:
     TScopedServices scope_;

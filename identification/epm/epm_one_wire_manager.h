@@ -25,11 +25,11 @@ public:
     bool ReadyToProgram() const;
     // Writes the identity record into the unidentified chips; true at once
     // when a chip already carries it.
-    bool ProgramDevices();
+    virtual bool ProgramDevices();
     bool CanRegister();
     ComPtr<IEPM_Board> FindRegisteredBoard(const std::string& romId) const;
     // True when no board was refused and at least one counts as registered.
-    bool RegisterBoards();
+    virtual bool RegisterBoards();
 
     TOstrel& Controller;
     bool DevicesFound = false;

@@ -1,6 +1,6 @@
 #include "platform/fpga/bench_file.h"
 
-#include "platform/fpga/ascii_text.h"
+#include "common/ascii_text.h"
 #include "platform/fpga/bench_error.h"
 
 #include <algorithm>
@@ -269,7 +269,7 @@ void CheckDeviceTypes(const TBenchDescription& bench) {
     }
     for (size_t i = 0; i < names.size(); ++i) {
         for (size_t j = 0; j < i; ++j) {
-            if (SameText(names[i].first, names[j].first)) {
+            if (SameAsciiText(names[i].first, names[j].first)) {
                 Fail(names[i].second, "\"" + names[i].first + "\" already names a device type");
             }
         }
@@ -280,7 +280,7 @@ void CheckDeviceTypes(const TBenchDescription& bench) {
             bool listed =
                 typeName.empty() ||
                 std::any_of(bench.DeviceTypes.begin(), bench.DeviceTypes.end(),
-                            [&](const auto& type) { return SameText(type.Name, typeName); });
+                            [&](const auto& type) { return SameAsciiText(type.Name, typeName); });
             if (!listed) {
                 Fail(at / "type", "device type \"" + typeName + "\" is not listed");
             }
@@ -320,7 +320,7 @@ TBenchDescription ParseBench(std::string_view text) {
             TPointer at = top / "boards" / i;
             bench.Boards.push_back(ParseBoard(root["boards"][i], at));
             for (size_t j = 0; j < i; ++j) {
-                if (SameText(bench.Boards[j].PortId, bench.Boards[i].PortId)) {
+                if (SameAsciiText(bench.Boards[j].PortId, bench.Boards[i].PortId)) {
                     Fail(at / "portId",
                          "port ID \"" + bench.Boards[i].PortId + "\" is used by another board");
                 }

@@ -1,7 +1,7 @@
 #include "platform/fpga/korvid_device.h"
 
+#include "common/ascii_text.h"
 #include "common/com/com_ptr.h"
-#include "platform/fpga/ascii_text.h"
 #include "platform/fpga/bench_guard.h"
 #include "platform/fpga/device_programming.h"
 #include "platform/fpga/korvid_memory.h"
@@ -34,9 +34,9 @@ HResult TKorvidDevice::GetParameterText(const WideString& name, WideString* text
         RequirePointer(text);
         text->Clear();
         std::string wanted = name.ToUtf8();
-        auto found =
-            std::find_if(description_.Parameters.begin(), description_.Parameters.end(),
-                         [&](const auto& parameter) { return SameText(parameter.first, wanted); });
+        auto found = std::find_if(
+            description_.Parameters.begin(), description_.Parameters.end(),
+            [&](const auto& parameter) { return SameAsciiText(parameter.first, wanted); });
         if (found == description_.Parameters.end()) {
             return S_FALSE;
         }

@@ -1,7 +1,7 @@
 #include "platform/fpga/korvid_device_manager.h"
 
+#include "common/ascii_text.h"
 #include "common/com/com_ptr.h"
-#include "platform/fpga/ascii_text.h"
 #include "platform/fpga/bench_guard.h"
 #include "platform/fpga/korvid_device_information.h"
 
@@ -11,9 +11,10 @@ namespace ostrel::bench {
 
 namespace {
 bool Names(const TDeviceTypeDescription& type, const std::string& name) {
-    return SameText(type.Name, name) ||
-           std::any_of(type.Designators.begin(), type.Designators.end(),
-                       [&](const std::string& designator) { return SameText(designator, name); });
+    return SameAsciiText(type.Name, name) ||
+           std::any_of(
+               type.Designators.begin(), type.Designators.end(),
+               [&](const std::string& designator) { return SameAsciiText(designator, name); });
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "platform/fpga/korvid_workbench.h"
 
-#include "platform/fpga/ascii_text.h"
+#include "common/ascii_text.h"
 #include "platform/fpga/bench_guard.h"
 #include "platform/fpga/korvid_chain_scanner.h"
 
@@ -27,7 +27,7 @@ void TKorvidWorkbench::SetScanning(bool scanning) {
 
 ComPtr<TKorvidBoard> TKorvidWorkbench::FindBoard(std::string_view portId) const {
     for (const ComPtr<TKorvidBoard>& board : boards_) {
-        if (SameText(board->PortId(), portId)) {
+        if (SameAsciiText(board->PortId(), portId)) {
             return board;
         }
     }

@@ -1,6 +1,6 @@
 #include "platform/fpga/morlix_launcher.h"
 
-#include "platform/fpga/ascii_text.h"
+#include "common/ascii_text.h"
 #include "platform/fpga/bench_guard.h"
 #include "platform/fpga/program_firmware.h"
 #include "platform/fpga/workspace_registry.h"
@@ -20,7 +20,7 @@ std::string_view BareName(std::string_view processName) {
 HResult TMorlixLauncher::LaunchCommand(const WideString& processName, const WideString& parameters,
                                        int32_t, ICommandContext*) {
     return GuardBenchCall(kMorlixSource, [&] {
-        if (!SameText(BareName(processName.ToUtf8()), kProgramFirmwareProcess)) {
+        if (!SameAsciiText(BareName(processName.ToUtf8()), kProgramFirmwareProcess)) {
             return;
         }
         try {

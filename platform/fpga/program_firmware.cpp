@@ -1,7 +1,7 @@
 #include "platform/fpga/program_firmware.h"
 
 #include "common/com/guard.h"
-#include "platform/fpga/process_parameters.h"
+#include "common/process_parameters.h"
 
 #include <optional>
 #include <string>

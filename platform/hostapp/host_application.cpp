@@ -15,6 +15,7 @@
 #include "platform/hostapp/server_modules.h"
 #include "platform/hostapp/services/qt_busy_cursor.h"
 #include "platform/hostapp/services/qt_clock.h"
+#include "platform/hostapp/services/qt_event_loop.h"
 #include "platform/hostapp/services/qt_operator_messages.h"
 #include "platform/hostapp/services/qt_web_browser.h"
 #include "platform/hostapp/sign_in_dialog.h"
@@ -51,6 +52,7 @@ struct THostApplication::TParts {
     THostOptions Options;
     TQtClock Clock;
     TQtBusyCursor Cursor;
+    TQtEventLoop EventLoop;
     TQtWebBrowser Browser;
     std::unique_ptr<TQtOperatorMessages> Messages;
     std::unique_ptr<TScopedServices> Services;
@@ -104,7 +106,8 @@ THostApplication::THostApplication(THostOptions options, std::unique_ptr<IPortal
                                                                .Clock = &p.Clock,
                                                                .Cursor = &p.Cursor,
                                                                .Browser = &p.Browser,
-                                                               .Settings = &p.Settings});
+                                                               .Settings = &p.Settings,
+                                                               .EventLoop = &p.EventLoop});
 
     QSettings settings(p.HostSettingsFile(), QSettings::IniFormat);
     QString address = p.Options.PortalAddress;

@@ -1,9 +1,9 @@
 // The host's process parameters: Name=Value pairs joined by "|".
-#include "platform/fpga/process_parameters.h"
+#include "common/process_parameters.h"
 
 #include <gtest/gtest.h>
 
-namespace ostrel::bench {
+namespace ostrel {
 namespace {
 
 TEST(ProcessParametersTest, ValuesAreFoundByNameWithoutRegardToCaseAndTrimmed) {
@@ -29,5 +29,12 @@ TEST(ProcessParametersTest, ValuesAreFoundByNameWithoutRegardToCaseAndTrimmed) {
     }
 }
 
+TEST(ProcessParametersTest, PairsAreJoinedAndReadBack) {
+    std::string text = ProcessParameters({{"PortID", "USB0"}, {"Mode", ""}, {"FileName", "/a b"}});
+    EXPECT_EQ(text, "PortID=USB0|Mode= |FileName=/a b");
+    EXPECT_EQ(ProcessParameter(text, "Mode"), "");
+    EXPECT_EQ(ProcessParameter(text, "FileName"), "/a b");
+}
+
 } // namespace
-} // namespace ostrel::bench
+} // namespace ostrel

@@ -1,0 +1,11 @@
+#include "platform/hostapp/services/qt_event_loop.h"
+
+#include <QCoreApplication>
+
+namespace ostrel {
+
+void TQtEventLoop::ProcessPendingEvents() {
+    QCoreApplication::processEvents();
+}
+
+} // namespace ostrel

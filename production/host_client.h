@@ -1,0 +1,13 @@
+// The host's client as the plug-in's parts reach it: set by the plug-in's
+// module for its lifetime; none in a process without a host (tools, tests
+// that play no host). No reference is counted: the module holds the client.
+#pragma once
+
+#include "host/api/client.h"
+
+namespace ostrel {
+
+IClient* HostClient();
+void SetHostClient(IClient* client);
+
+} // namespace ostrel
