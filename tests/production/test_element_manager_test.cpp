@@ -10,6 +10,7 @@
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 namespace ostrel::testing {
 namespace {
@@ -414,6 +415,61 @@ TEST_F(TestElementManagerTest, DemonstrationMonitorEndsUpInTheDevicesMemory) {
         events.push_back(record["event"]);
     }
     EXPECT_EQ(events, (std::vector<std::string>{"memory", "reset", "start"}));
+}
+
+// The demonstration bench against the demonstration portal: the chain scan
+// finds the registered main board and its plug-in, and every element of the
+// demonstration programme that talks to a device runs.
+TEST_F(TestElementManagerTest, DemonstrationBenchRunsTheDemonstrationProgramme) {
+    std::ifstream file(OSTREL_DEMO_BENCH);
+    UseBench(nlohmann::json::parse(file));
+    ASSERT_TRUE(Ostrel().ReadBoardChain());
+    std::vector<std::string> scanned;
+    for (auto& board : Ostrel().ScannedBoards) {
+        scanned.push_back(Utf8(board, &IEPM_Board::GetUniqueID) + " " +
+                          Utf8(board, &IEPM_Board::GetBoardKindName) + " " +
+                          Utf8(board, &IEPM_Board::GetBoardBatchName));
+    }
+    EXPECT_EQ(scanned, (std::vector<std::string>{"0900000A1B2C3D01 QB-KX2 AB-0000012",
+                                                 "0E000000001A0801 DB-IO8 AB-0000021"}));
+    ASSERT_TRUE(Ostrel().LoadRegisteredBoards());
+    EXPECT_EQ(Ostrel().RegisteredBoards.size(), 1u);
+
+    std::map<std::string, bool> results;
+    ComPtr<IEPM_ClassInfo> info = Ostrel().GetClassInfo();
+    for (int32_t i = 0; i < Field(info, &IEPM_ClassInfo::TestElementsCount); ++i) {
+        ComPtr<IEPM_TestElement> element;
+        ASSERT_EQ(info->GetTestElementsItem(i, element.Out()), S_OK);
+        TestElementKind kind = Field(element, &IEPM_TestElement::GetKind);
+        if (kind != eTestElement_OneWireProg && kind != eTestElement_BoardRegistration &&
+            kind != eTestElement_ManualTest) {
+            results[Utf8(element, &IEPM_TestElement::GetDescription)] =
+                TTestElementManager(element.Get(), Ostrel()).Execute();
+        }
+    }
+    // A download's result is the board or hard chain's; soft-chain-only
+    // elements say false when their memory image was written all the same.
+    EXPECT_EQ(results, (std::map<std::string, bool>{{"Configure the FPGA", true},
+                                                    {"Program the CPLD", true},
+                                                    {"Load the monitor", false},
+                                                    {"Load the LED test", false},
+                                                    {"Start the self test", true},
+                                                    {"Memory result", true},
+                                                    {"Clock result", false}}));
+    EXPECT_TRUE(Errors().empty());
+    std::map<std::string, int> events;
+    for (const nlohmann::json& record : bench_.Journal()) {
+        ++events[record["event"].get<std::string>() + " " +
+                 record["designator"].get<std::string>()];
+    }
+    EXPECT_EQ(events, (std::map<std::string, int>{{"program KX2", 1},
+                                                  {"program CPLD", 1},
+                                                  {"memory MCU", 2},
+                                                  {"reset MCU", 2},
+                                                  {"start MCU", 2},
+                                                  {"initiate-test BIST", 1},
+                                                  {"read-test-result BIST", 2}}));
+    EXPECT_EQ(host_->KorvidCodes, std::vector<int32_t>{kKorvidDesignatorAligned});
 }
 
 } // namespace
