@@ -6,6 +6,9 @@
 #include "production/production_texts.h"
 #include "production/record_access.h"
 
+#include <functional>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace ostrel {
@@ -16,55 +19,105 @@ bool IsPass(const WideString& result) {
     return SameTextIgnoringCase(result, WideString(u"Pass"));
 }
 
-// The programme's records, indexed once per refill: elements by stage and the
-// board's results by test, each in the order the controller holds them.
+// Hashes a GUID text, so that the maps below are searched with a view of a
+// record's text without copying it.
+struct TTextHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view text) const {
+        return std::hash<std::u16string_view>{}(text);
+    }
+};
+
+template <class V>
+using TByGuid = std::unordered_map<std::u16string, V, TTextHash, std::equal_to<>>;
+
+// The programme's records, indexed once per refill: the elements of the
+// kind's stages by stage, sorted by Index, and the board's results by test in
+// the order BoardResults holds them. Elements of other kinds' stages are
+// passed over.
 class TProgramIndex {
 public:
-    TProgramIndex(const TRecords<IEPM_TestElement>& elements,
+    TProgramIndex(IEPM_ClassInfo* info, const TRecords<IEPM_TestStage>& stages,
                   const TRecords<IEPM_TestResult>& results, IEPM_Board* board) {
-        for (auto& element : elements) {
-            elementsByStage_[std::u16string(
-                                 Text(element, &IEPM_TestElement::GetTestStageGUID).View())]
-                .push_back(element);
+        for (auto& stage : stages) {
+            elementsByStage_.try_emplace(
+                std::u16string(Text(stage, &IEPM_TestStage::GetGUID).View()));
+        }
+        int32_t count = 0;
+        if (info && !stages.empty()) {
+            CheckStatus(info->TestElementsCount(&count));
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            ComPtr<IEPM_TestElement> element;
+            CheckStatus(info->GetTestElementsItem(i, element.Out()));
+            if (!element) {
+                continue;
+            }
+            auto stage =
+                elementsByStage_.find(Text(element, &IEPM_TestElement::GetTestStageGUID).View());
+            if (stage != elementsByStage_.end()) {
+                stage->second.push_back(std::move(element));
+            }
+        }
+        for (auto& [stageGuid, elements] : elementsByStage_) {
+            SortByIndex(elements);
         }
         if (!board) {
             return;
         }
-        std::u16string boardGuid(Text(board, &IEPM_Board::GetGUID).View());
+        WideString boardGuid = Text(board, &IEPM_Board::GetGUID);
         for (auto& result : results) {
-            if (Text(result, &IEPM_TestResult::GetBoardGUID).View() == boardGuid) {
-                resultsByTest_[std::u16string(Text(result, &IEPM_TestResult::GetTestGUID).View())]
-                    .push_back(result);
+            if (Text(result, &IEPM_TestResult::GetBoardGUID) != boardGuid) {
+                continue;
             }
+            WideString testGuid = Text(result, &IEPM_TestResult::GetTestGUID);
+            auto test = resultsByTest_.find(testGuid.View());
+            if (test == resultsByTest_.end()) {
+                test = resultsByTest_.try_emplace(std::u16string(testGuid.View())).first;
+            }
+            test->second.push_back(result);
         }
     }
 
-    TRecords<IEPM_TestElement> StageElements(const WideString& stageGuid) const {
-        auto it = elementsByStage_.find(std::u16string(stageGuid.View()));
-        return it == elementsByStage_.end() ? TRecords<IEPM_TestElement>() : it->second;
+    const TRecords<IEPM_TestElement>& StageElements(const WideString& stageGuid) const {
+        return elementsByStage_.find(stageGuid.View())->second;
     }
 
+    // None when the board has no result of the test.
     const TRecords<IEPM_TestResult>* TestResults(const WideString& testGuid) const {
-        auto it = resultsByTest_.find(std::u16string(testGuid.View()));
+        auto it = resultsByTest_.find(testGuid.View());
         return it == resultsByTest_.end() ? nullptr : &it->second;
     }
 
 private:
-    std::unordered_map<std::u16string, TRecords<IEPM_TestElement>> elementsByStage_;
-    std::unordered_map<std::u16string, TRecords<IEPM_TestResult>> resultsByTest_;
+    TByGuid<TRecords<IEPM_TestElement>> elementsByStage_;
+    TByGuid<TRecords<IEPM_TestResult>> resultsByTest_;
 };
 
-// Columns 3 to 6 of an element or result row from a result.
-void WriteResultCells(ITreeGridRow* row, const ComPtr<IEPM_TestResult>& result, bool alwaysTester) {
-    row->SetText(kTestsResultName, Utf8(result, &IEPM_TestResult::GetInstanceName));
-    std::string tester = Utf8(result, &IEPM_TestResult::GetOperatorName);
-    if (alwaysTester || !tester.empty()) {
-        row->SetText(kTestsTester, tester);
+// Columns 3 to 6 of a result row, kept to be written again into the element
+// row when the result is the latest.
+struct TResultCells {
+    std::string Name;
+    std::string Tester;
+    std::string Date;
+    std::string Result;
+
+    TResultCells(IEPM_TestResult* result, TDateTime date)
+        : Name(Utf8(result, &IEPM_TestResult::GetInstanceName)),
+          Tester(Utf8(result, &IEPM_TestResult::GetOperatorName)), Date(DisplayDateTime(date)),
+          Result(Utf8(result, &IEPM_TestResult::GetTestResult)) {}
+
+    // The tester column of a result row stays untouched when the result
+    // names none; an element row always takes it.
+    void WriteTo(ITreeGridRow* row, bool alwaysTester) const {
+        row->SetText(kTestsResultName, Name);
+        if (alwaysTester || !Tester.empty()) {
+            row->SetText(kTestsTester, Tester);
+        }
+        row->SetText(kTestsDate, Date);
+        row->SetText(kTestsResult, Result);
     }
-    row->SetText(kTestsDate,
-                 DisplayDateTime(Field(result.Get(), &IEPM_TestResult::GetLastModifiedDate)));
-    row->SetText(kTestsResult, Utf8(result, &IEPM_TestResult::GetTestResult));
-}
+};
 
 } // namespace
 
@@ -121,31 +174,16 @@ void TOstrel::FillTestProgram(ITreeGrid& grid, IEPM_Board* board, IEPM_BoardKind
                               TTestCounters& counters) {
     TRecords<IEPM_TestStage> stages;
     GetKindStages(kind, stages);
-    ComPtr<IEPM_ClassInfo> info = GetClassInfo();
-    TRecords<IEPM_TestElement> elements;
-    if (info) {
-        int32_t count = 0;
-        CheckStatus(info->TestElementsCount(&count));
-        for (int32_t i = 0; i < count; ++i) {
-            ComPtr<IEPM_TestElement> element;
-            CheckStatus(info->GetTestElementsItem(i, element.Out()));
-            if (element) {
-                elements.push_back(element);
-            }
-        }
-    }
-    TProgramIndex index(elements, BoardResults, board);
+    TProgramIndex index(GetClassInfo().Get(), stages, BoardResults, board);
     for (auto& stage : stages) {
+        WideString stageGuid = Text(stage, &IEPM_TestStage::GetGUID);
         ITreeGridRow* stageRow = grid.AddRow();
-        stageRow->SetText(kTestsGUID, Utf8(stage, &IEPM_TestStage::GetGUID));
+        stageRow->SetText(kTestsGUID, stageGuid.ToUtf8());
         stageRow->SetText(kTestsType, kTypeTestStage);
         stageRow->SetText(kTestsIndex, Utf8(stage, &IEPM_TestStage::GetIndex));
         stageRow->SetText(kTestsDescription, Utf8(stage, &IEPM_TestStage::GetStageName));
         stageRow->SetExpanded(true);
-        TRecords<IEPM_TestElement> stageElements =
-            index.StageElements(Text(stage, &IEPM_TestStage::GetGUID));
-        SortByIndex(stageElements);
-        for (auto& element : stageElements) {
+        for (auto& element : index.StageElements(stageGuid)) {
             ComPtr<IEPM_Test> test = GetElementTest(element.Get());
             ITreeGridRow* elementRow = stageRow->AddChild();
             elementRow->SetText(kTestsGUID, Utf8(element, &IEPM_TestElement::GetGUID));
@@ -166,21 +204,26 @@ void TOstrel::FillTestProgram(ITreeGrid& grid, IEPM_Board* board, IEPM_BoardKind
                 ++counters.NotRun;
                 continue;
             }
-            ComPtr<IEPM_TestResult> latest = results->front();
-            TDateTime latestDate = Field(latest.Get(), &IEPM_TestResult::GetLastModifiedDate);
+            // The first result is the latest until one dated strictly later
+            // follows it.
+            const ComPtr<IEPM_TestResult>* latest = nullptr;
+            TDateTime latestDate = 0;
+            std::optional<TResultCells> latestCells;
             for (auto& result : *results) {
                 TDateTime date = Field(result.Get(), &IEPM_TestResult::GetLastModifiedDate);
-                if (date > latestDate) {
-                    latest = result;
-                    latestDate = date;
-                }
+                TResultCells cells(result.Get(), date);
                 ITreeGridRow* resultRow = elementRow->AddChild();
                 resultRow->SetText(kTestsGUID, Utf8(result, &IEPM_TestResult::GetGUID));
                 resultRow->SetText(kTestsType, kTypeTestResult);
-                WriteResultCells(resultRow, result, /*alwaysTester=*/false);
+                cells.WriteTo(resultRow, /*alwaysTester=*/false);
+                if (!latest || date > latestDate) {
+                    latest = &result;
+                    latestDate = date;
+                    latestCells = std::move(cells);
+                }
             }
-            WriteResultCells(elementRow, latest, /*alwaysTester=*/true);
-            if (IsPass(Text(latest, &IEPM_TestResult::GetTestResult))) {
+            latestCells->WriteTo(elementRow, /*alwaysTester=*/true);
+            if (IsPass(Text(*latest, &IEPM_TestResult::GetTestResult))) {
                 ++counters.Passed;
             } else {
                 ++counters.Failed;
