@@ -170,10 +170,11 @@ void MeasureProgramme(TOstrel& ostrel) {
     }
     std::printf("(a) UpdateTestProgram, %d stage rows, %d element rows, %d result rows (%d "
                 "elements loaded in all): median %.2f ms, p99 %.2f ms (processor time median "
-                "%.2f ms, p99 %.2f ms) over %d rebuilds; \"%s\"\n",
+                "%.2f ms, p99 %.2f ms, fastest %.2f ms) over %d rebuilds; \"%s\"\n",
                 grid.RowCount(), elementRows, resultRows, ostrel.TestElementsCount(),
                 Percentile(times, 0.5), Percentile(times, 0.99), Percentile(processorTimes, 0.5),
-                Percentile(processorTimes, 0.99), kRebuilds, text.c_str());
+                Percentile(processorTimes, 0.99), Percentile(processorTimes, 0), kRebuilds,
+                text.c_str());
 }
 
 // kLoads sets of kBoardsPerLoad different unique identifiers of boards in
@@ -220,6 +221,9 @@ void MeasureRegisteredBoards(TOstrel& ostrel, const std::filesystem::path& datab
     std::vector<std::vector<std::string>> sets = PickBoards(database);
     std::vector<double> loads;
     std::vector<double> roundTrips;
+    // The station's own share of a load: the request and the reading of the
+    // answer into records, without the wait for the server.
+    std::vector<double> loadProcessorTimes;
     size_t boardsFound = 0;
     size_t resultsFound = 0;
     for (const auto& set : sets) {
@@ -230,7 +234,9 @@ void MeasureRegisteredBoards(TOstrel& ostrel, const std::filesystem::path& datab
             ostrel.ScannedBoards.push_back(board);
         }
         auto start = Clock::now();
+        double processorStart = ThreadMilliseconds();
         ostrel.LoadRegisteredBoards();
+        loadProcessorTimes.push_back(ThreadMilliseconds() - processorStart);
         loads.push_back(Milliseconds(Clock::now() - start));
         boardsFound += ostrel.RegisteredBoards.size();
         resultsFound += ostrel.BoardResults.size();
@@ -240,12 +246,46 @@ void MeasureRegisteredBoards(TOstrel& ostrel, const std::filesystem::path& datab
         roundTrips.push_back(Milliseconds(Clock::now() - start));
     }
     const double count = static_cast<double>(sets.size());
-    std::printf("(b) LoadRegisteredBoards of %d boards: median %.2f ms, p99 %.2f ms (%.2f boards "
-                "and %.1f results per load); one round trip (board details of an unknown id): "
-                "median %.2f ms, p99 %.2f ms; over %d of each\n",
+    std::printf("(b) LoadRegisteredBoards of %d boards: median %.2f ms, p99 %.2f ms (station "
+                "processor time median %.2f ms; %.2f boards and %.1f results per load); one round "
+                "trip (board details of an unknown id): median %.2f ms, p99 %.2f ms; over %d of "
+                "each\n",
                 kBoardsPerLoad, Percentile(loads, 0.5), Percentile(loads, 0.99),
-                static_cast<double>(boardsFound) / count, static_cast<double>(resultsFound) / count,
-                Percentile(roundTrips, 0.5), Percentile(roundTrips, 0.99), kLoads);
+                Percentile(loadProcessorTimes, 0.5), static_cast<double>(boardsFound) / count,
+                static_cast<double>(resultsFound) / count, Percentile(roundTrips, 0.5),
+                Percentile(roundTrips, 0.99), kLoads);
+}
+
+// Serves the folder's database, signs in, loads the production classes and
+// runs the parts asked for; the process's exit status.
+int Run(const std::filesystem::path& folder) {
+    testing::TTestServer server(folder);
+    ComPtr<TOstrel> ostrel(new TOstrel());
+    ComPtr<IPortalConnection> connection = ostrel->Portal().As<IPortalConnection>();
+    if (!connection) {
+        std::fprintf(stderr, "the portal cache library was not found\n");
+        return 1;
+    }
+    WideString message;
+    if (connection->SignIn(W(server.Address()), W("operator"), W(server.Password("operator")),
+                           &message) != S_OK) {
+        std::fprintf(stderr, "sign-in failed: %s\n", message.ToUtf8().c_str());
+        return 1;
+    }
+    auto start = Clock::now();
+    ostrel->LoadProductionData(1);
+    if (!ostrel->IsCacheReady()) {
+        std::fprintf(stderr, "the production classes did not load\n");
+        return 1;
+    }
+    std::printf("production classes loaded in %.0f ms\n", Milliseconds(Clock::now() - start));
+    if (Wanted("a")) {
+        MeasureProgramme(*ostrel);
+    }
+    if (Wanted("b")) {
+        MeasureRegisteredBoards(*ostrel, server.Database());
+    }
+    return 0;
 }
 
 } // namespace
@@ -260,30 +300,7 @@ int main(int argc, char** argv) {
     // this run, not to the served folder.
     std::filesystem::path cacheHome = testing::MakeTemporaryFolder("production-benchmark");
     setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
-    {
-        testing::TTestServer server(argv[1]);
-        ComPtr<TOstrel> ostrel(new TOstrel());
-        WideString message;
-        if (ostrel->Portal().As<IPortalConnection>()->SignIn(W(server.Address()), W("operator"),
-                                                             W(server.Password("operator")),
-                                                             &message) != S_OK) {
-            std::fprintf(stderr, "sign-in failed: %s\n", message.ToUtf8().c_str());
-            return 1;
-        }
-        auto start = Clock::now();
-        ostrel->LoadProductionData(1);
-        if (!ostrel->IsCacheReady()) {
-            std::fprintf(stderr, "the production classes did not load\n");
-            return 1;
-        }
-        std::printf("production classes loaded in %.0f ms\n", Milliseconds(Clock::now() - start));
-        if (Wanted("a")) {
-            MeasureProgramme(*ostrel);
-        }
-        if (Wanted("b")) {
-            MeasureRegisteredBoards(*ostrel, server.Database());
-        }
-    }
+    int status = Run(argv[1]);
     std::filesystem::remove_all(cacheHome);
-    return 0;
+    return status;
 }
