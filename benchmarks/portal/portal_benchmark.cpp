@@ -13,8 +13,9 @@
 //       the inserts alone (every station signed in before the clock starts);
 //   (c) RequestClasses of the production classes to a ready class info,
 //       beside parsing the same answer text alone;
-// and the database size per million test results. PORTAL_BENCHMARK_PARTS
-// ("a", "bc", ...) runs some of the parts only.
+// and the database size per million test results (the pages in use; pages
+// left free, for example by an upgrade, are reused by later writes).
+// PORTAL_BENCHMARK_PARTS ("a", "bc", ...) runs some of the parts only.
 #include "platform/portal/protocol/portal_protocol.h"
 #include "platform/portal/protocol/record_xml.h"
 #include "platform/portal/protocol/sign_in_result.h"
@@ -59,15 +60,30 @@ std::string Numbers(long count) {
            std::to_string(count) + ") ";
 }
 
+// The first column of the first row of a query, as an integer.
+long long QueryNumber(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    long long number = 0;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        number = sqlite3_column_int64(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    return number;
+}
+
 // Boards "1000" + 12 hex digits of their number; results spread over the
-// boards (result i on board i * 7919 mod BOARDS, so each board's results lie
-// far apart in the table); elements in the first stage; all in one
-// transaction, written with a rollback journal (far less to write than a
-// write-ahead log of that size), then the database is back in WAL mode.
+// boards (result i on board i * 7919 mod BOARDS, so each board's results came
+// far apart in time), numbered on from the demonstration's results and
+// written board by board, as the store keeps them (an upgraded database holds
+// them the same way); elements in the first stage; all in one transaction,
+// written with a rollback journal (far less to write than a write-ahead log
+// of that size), then the database is back in WAL mode.
 void GrowDatabase(const std::filesystem::path& database, long boards, long results, long elements) {
     sqlite3* db = nullptr;
     sqlite3_open(database.c_str(), &db);
     Execute(db, "PRAGMA journal_mode = DELETE; PRAGMA cache_size = -2000000; BEGIN;");
+    const std::string lastId = std::to_string(QueryNumber(db, "SELECT LastId FROM TestResultIds"));
     const std::string owner = "(SELECT GUID FROM Accounts WHERE Name = 'operator')";
     const std::string kind = "(SELECT GUID FROM EPM_BoardKind WHERE BoardKindName = 'QB-KX2')";
     const std::string batch =
@@ -89,17 +105,18 @@ void GrowDatabase(const std::filesystem::path& database, long boards, long resul
     std::fflush(stdout);
     const std::string test = "(SELECT GUID FROM EPM_Test LIMIT 1)";
     Execute(db, Numbers(results) +
-                    "INSERT INTO EPM_TestResult (GUID, OwnerGUID, LastModifiedDate, InstanceName, "
-                    "TestGUID, BoardGUID, TestResult, SessionGUID, OperatorGUID, OperatorName, "
-                    "Address_HDD, Address_MAC, ComputerName, ComputerUserName) SELECT "
-                    "printf('{%08X-0001-4000-8000-%012X}', i, i), " +
-                    owner + ", 45000 + i / 1e6, printf('TR-%07d', i), " + test +
+                    "INSERT INTO EPM_TestResult (Id, GUID, OwnerGUID, LastModifiedDate, "
+                    "InstanceName, TestGUID, BoardGUID, TestResult, SessionGUID, OperatorGUID, "
+                    "OperatorName, Address_HDD, Address_MAC, ComputerName, ComputerUserName) "
+                    "SELECT " +
+                    lastId + " + i, printf('{%08X-0001-4000-8000-%012X}', i, i), " + owner +
+                    ", 45000 + i / 1e6, printf('TR-%07d', i), " + test +
                     ", printf('{%08X-0000-4000-8000-%012X}', b, b), CASE WHEN i % 10 = 0 "
                     "THEN 'Fail' ELSE 'Pass' END, '{5E55104E-0000-4000-8000-000000000001}', " +
                     owner +
                     ", 'operator', '1A2B-3C4D', '00-11-22-33-44-55', 'bench-station', 'op' FROM "
                     "(SELECT i, (i * 7919) % " +
-                    std::to_string(boards) + " + 1 AS b FROM n);");
+                    std::to_string(boards) + " + 1 AS b FROM n) ORDER BY b, i;");
     std::printf("  %ld test results added\n", results);
     Execute(db, Numbers(elements) +
                     "INSERT INTO EPM_TestElement (GUID, OwnerGUID, LastModifiedDate, InstanceName, "
@@ -157,9 +174,14 @@ int main(int argc, char** argv) {
         server.Start();
         std::printf("  took %.0f s\n", Milliseconds(Clock::now() - start) / 1000);
     }
-    double megabytes = static_cast<double>(std::filesystem::file_size(server.Database())) / 1e6;
-    std::printf("database: %.1f MB, %.1f MB per million test results\n", megabytes,
-                megabytes / (static_cast<double>(results) / 1e6));
+    double fileMegabytes = static_cast<double>(std::filesystem::file_size(server.Database())) / 1e6;
+    double megabytes = std::stod(testing::QueryDatabase(
+                           server.Database(), "SELECT (page_count - freelist_count) * page_size "
+                                              "FROM pragma_page_count(), pragma_freelist_count(), "
+                                              "pragma_page_size()")) /
+                       1e6;
+    std::printf("database: %.1f MB file, %.1f MB in use, %.1f MB per million test results\n",
+                fileMegabytes, megabytes, megabytes / (static_cast<double>(results) / 1e6));
 
     ComPtr<IAutoManager_EPM> owner(new TAutoManager_EPM());
     auto& manager = *static_cast<TAutoManager_EPM*>(owner.Get());

@@ -1,6 +1,7 @@
 #include "platform/portal/server/sqlite_record_rows.h"
 
 #include "common/com/guard.h"
+#include "platform/portal/server/sqlite_schema.h"
 
 namespace ostrel {
 
@@ -23,6 +24,10 @@ std::string SelectRecordSql(const TRecordTable& table, const std::string& where)
 std::string InsertRecordSql(const TRecordTable& table) {
     std::string names = "GUID, OwnerGUID, LastModifiedDate";
     std::string values = "?, ?, ?";
+    if (IsStoredByBoard(table)) {
+        names = "Id, " + names;
+        values = "(SELECT LastId + 1 FROM TestResultIds), " + values;
+    }
     for (const auto& column : table.Columns) {
         names += ", " + Quoted(column.Name);
         values += ", ?";

@@ -11,7 +11,8 @@ namespace ostrel {
 // SELECT of GUID, OwnerGUID, LastModifiedDate and the record's own fields,
 // followed by `where` (for example "WHERE GUID = ?").
 std::string SelectRecordSql(const TRecordTable& table, const std::string& where);
-// INSERT of the same columns, all as parameters in that order.
+// INSERT of the same columns, all as parameters in that order (and, in a
+// table stored by board, the next Id).
 std::string InsertRecordSql(const TRecordTable& table);
 // UPDATE of OwnerGUID, LastModifiedDate and the own fields, in that order,
 // of the row whose GUID is the last parameter.

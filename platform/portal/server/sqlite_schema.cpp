@@ -1,5 +1,8 @@
 #include "platform/portal/server/sqlite_schema.h"
 
+#include <chrono>
+#include <iostream>
+
 namespace ostrel {
 
 namespace {
@@ -15,17 +18,80 @@ const char* ColumnType(TColumnKind kind) {
     }
 }
 
+std::string Quoted(std::string_view name) {
+    return "\"" + std::string(name) + "\"";
+}
+
 std::string CreateTableSql(const TRecordTable& table) {
-    std::string sql = "CREATE TABLE \"" + std::string(table.Name) +
-                      "\" (Id INTEGER PRIMARY KEY, GUID TEXT NOT NULL UNIQUE, "
-                      "OwnerGUID TEXT NOT NULL DEFAULT '', LastModifiedDate REAL";
+    bool byBoard = IsStoredByBoard(table);
+    std::string sql = "CREATE TABLE " + Quoted(table.Name) +
+                      (byBoard ? " (Id INTEGER NOT NULL, GUID TEXT NOT NULL"
+                               : " (Id INTEGER PRIMARY KEY, GUID TEXT NOT NULL UNIQUE") +
+                      ", OwnerGUID TEXT NOT NULL DEFAULT '', LastModifiedDate REAL";
     for (const auto& column : table.Columns) {
-        sql += ", \"" + std::string(column.Name) + "\" " + ColumnType(column.Kind);
+        sql += ", " + Quoted(column.Name) + " " + ColumnType(column.Kind);
     }
     if (table.Name == "PRT_Attachment") {
         sql += ", Content BLOB";
     }
-    return sql + ");\n";
+    return sql + (byBoard ? ", PRIMARY KEY (BoardGUID, Id)) WITHOUT ROWID;\n" : ");\n");
+}
+
+// The test results' GUID index and the keeper of their largest Id, which
+// starts at lastId (an SQL expression).
+std::string TestResultIdsSql(const std::string& lastId) {
+    return "CREATE UNIQUE INDEX EPM_TestResult_GUID ON EPM_TestResult(GUID);\n"
+           "CREATE TABLE TestResultIds (Id INTEGER PRIMARY KEY CHECK (Id = 1), "
+           "LastId INTEGER NOT NULL);\n"
+           "INSERT INTO TestResultIds (Id, LastId) VALUES (1, " +
+           lastId +
+           ");\n"
+           "CREATE TRIGGER EPM_TestResult_LastId AFTER INSERT ON EPM_TestResult BEGIN "
+           "UPDATE TestResultIds SET LastId = NEW.Id WHERE LastId < NEW.Id; END;\n";
+}
+
+int64_t UserVersion(TSqliteConnection& connection) {
+    TStatementUse version(connection, "PRAGMA user_version;");
+    return version->Step() ? version->Integer(0) : 0;
+}
+
+// Version 1 to 2: the test results move from a table keyed by row number
+// (stored in the order they came, a board's results scattered over the whole
+// table) into one keyed on (BoardGUID, Id), keeping their Ids. The old rows
+// are read in one pass over the table (not through an index, which would
+// visit its pages at random), sorted by board and appended, so every page of
+// the new table is written once and full; the GUID index is built after the
+// rows in one sorted pass too.
+void StoreTestResultsByBoard(TSqliteConnection& connection) {
+    const TRecordTable& results = *FindRecordTable("EPM_TestResult");
+    std::string columns = "Id, GUID, OwnerGUID, LastModifiedDate";
+    for (const auto& column : results.Columns) {
+        columns += ", " + Quoted(column.Name);
+    }
+    connection.Execute("ALTER TABLE EPM_TestResult RENAME TO EPM_TestResult_Version1;\n" +
+                       CreateTableSql(results) + "INSERT INTO EPM_TestResult (" + columns +
+                       ") SELECT " + columns +
+                       " FROM EPM_TestResult_Version1 NOT INDEXED ORDER BY BoardGUID, Id;\n" +
+                       TestResultIdsSql("(SELECT COALESCE(MAX(Id), 0) FROM "
+                                        "EPM_TestResult_Version1)") +
+                       "DROP TABLE EPM_TestResult_Version1;\n");
+}
+
+// Leaves write-ahead logging for a rollback journal, so that the pages an
+// upgrade adds go into the database file once, with only the pages it
+// changes copied to the journal (a log would hold all of them, and a
+// checkpoint would write them a second time). False, staying with the log,
+// when another connection has the database open.
+bool UseRollbackJournal(TSqliteConnection& connection) {
+    try {
+        TStatementUse mode(connection, "PRAGMA journal_mode=DELETE;");
+        return mode->Step() && mode->Text(0) == "delete";
+    } catch (const ESqliteError& error) {
+        if ((error.Code() & 0xff) != SQLITE_BUSY) {
+            throw;
+        }
+        return false;
+    }
 }
 
 } // namespace
@@ -38,8 +104,8 @@ void CreateSchema(TSqliteConnection& connection) {
     }
     // Unique identifiers are compared without regard to ASCII letter case;
     // queries name the same collation so that they use the index.
-    sql += "CREATE UNIQUE INDEX EPM_Board_UniqueID ON EPM_Board(UniqueID COLLATE NOCASE);\n"
-           "CREATE INDEX EPM_TestResult_Board ON EPM_TestResult(BoardGUID);\n"
+    sql += "CREATE UNIQUE INDEX EPM_Board_UniqueID ON EPM_Board(UniqueID COLLATE NOCASE);\n" +
+           TestResultIdsSql("0") +
            "CREATE TABLE Accounts (Id INTEGER PRIMARY KEY, GUID TEXT NOT NULL UNIQUE, "
            "Name TEXT NOT NULL UNIQUE COLLATE NOCASE, PasswordHash TEXT NOT NULL, "
            "Role TEXT NOT NULL CHECK (Role IN ('operator', 'editor')));\n"
@@ -54,6 +120,10 @@ void CreateSchema(TSqliteConnection& connection) {
 
 bool IsDefinitionTable(const TRecordTable& table) {
     return table.Name != "EPM_Board" && table.Name != "EPM_TestResult";
+}
+
+bool IsStoredByBoard(const TRecordTable& table) {
+    return table.Name == "EPM_TestResult";
 }
 
 void EnsureDefinitionVersion(TSqliteConnection& connection) {
@@ -74,15 +144,50 @@ void EnsureDefinitionVersion(TSqliteConnection& connection) {
     connection.Execute(sql + "COMMIT;");
 }
 
-void CheckSchema(TSqliteConnection& connection) {
-    TStatementUse version(connection, "PRAGMA user_version;");
-    int64_t found = version->Step() ? version->Integer(0) : 0;
-    if (found != kSchemaVersion) {
-        throw ESqliteError(SQLITE_MISMATCH, "the database has schema version " +
-                                                std::to_string(found) + ", this server needs " +
-                                                std::to_string(kSchemaVersion) +
-                                                " (create one with --init-demo)");
+void UpgradeSchema(TSqliteConnection& connection) {
+    int64_t found = UserVersion(connection);
+    if (found == kSchemaVersion) {
+        return;
     }
+    if (found < 1 || found > kSchemaVersion) {
+        throw ESqliteError(
+            SQLITE_MISMATCH,
+            "the database has schema version " + std::to_string(found) +
+                ", this server reads versions 1 to " + std::to_string(kSchemaVersion) +
+                (found < 1 ? " (create one with --init-demo)" : " (a later server made it)"));
+    }
+    std::cerr << "epm-server: upgrading the database from schema version " << found << " to "
+              << kSchemaVersion << ": test results stored board by board (one transaction)"
+              << std::endl;
+    auto start = std::chrono::steady_clock::now();
+    bool rollbackJournal = UseRollbackJournal(connection);
+    int64_t cacheSize = 0;
+    {
+        TStatementUse cache(connection, "PRAGMA cache_size;");
+        cacheSize = cache->Step() ? cache->Integer(0) : 0;
+    }
+    // The sorts of the upgrade keep runs of this size in memory (KiB).
+    connection.Execute("PRAGMA cache_size=-262144; BEGIN IMMEDIATE;");
+    try {
+        // Another server may have upgraded the database meanwhile.
+        if (UserVersion(connection) == 1) {
+            StoreTestResultsByBoard(connection);
+        }
+        connection.Execute("PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;");
+    } catch (...) {
+        // The failure says more than a failing rollback could.
+        sqlite3_exec(connection.Handle(), "ROLLBACK;", nullptr, nullptr, nullptr);
+        throw;
+    }
+    connection.Execute("PRAGMA cache_size=" + std::to_string(cacheSize) + ";");
+    if (rollbackJournal) {
+        connection.Execute("PRAGMA journal_mode=WAL;");
+    }
+    std::cerr << "epm-server: upgrade done in "
+              << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                                  start)
+                     .count()
+              << " s" << std::endl;
 }
 
 } // namespace ostrel

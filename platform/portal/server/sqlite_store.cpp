@@ -86,7 +86,7 @@ TSqliteStore::TSqliteStore(std::string path, TOpenMode mode) : path_(std::move(p
     if (mode == TOpenMode::CreateNew) {
         CreateSchema(*writer_);
     }
-    CheckSchema(*writer_);
+    UpgradeSchema(*writer_);
     EnsureDefinitionVersion(*writer_);
     writer_->Execute(kWriterCacheSize);
     // Replaces SQLite's own checkpoints after commits.
@@ -276,6 +276,8 @@ TBoardDetails TSqliteStore::FindBoardDetails(const std::vector<std::string>& uni
             select->Reset();
         }
     }
+    // The table's key is (BoardGUID, Id): a board's results are read in key
+    // order from the page or two they share.
     TStatementUse select(*reader, SelectRecordSql(results, "WHERE BoardGUID = ? ORDER BY Id"));
     for (const auto& board : details.Boards) {
         WideString guid;

@@ -26,7 +26,8 @@ class TSqliteStore final : public IPortalStore {
 public:
     enum class TOpenMode { Existing, CreateNew };
     // CreateNew refuses a file that exists; Existing refuses one that does
-    // not or that another server version made.
+    // not, and upgrades one made by an earlier server version in place
+    // (refusing one this server did not make or that a later one made).
     TSqliteStore(std::string path, TOpenMode mode);
     ~TSqliteStore() override;
 

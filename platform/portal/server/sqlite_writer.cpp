@@ -1,6 +1,7 @@
 #include "platform/portal/server/sqlite_writer.h"
 
 #include "platform/portal/server/sqlite_record_rows.h"
+#include "platform/portal/server/sqlite_schema.h"
 
 namespace ostrel {
 
@@ -40,8 +41,11 @@ bool TSqliteWriter::UniqueIdRegistered(std::string_view uniqueId) {
 }
 
 int64_t TSqliteWriter::NextRowNumber(const TRecordTable& table) {
-    TStatementUse select(connection_, "SELECT COALESCE(MAX(Id), 0) + 1 FROM \"" +
-                                          std::string(table.Name) + "\"");
+    // A table stored by board would be read whole for its largest Id.
+    TStatementUse select(connection_, IsStoredByBoard(table)
+                                          ? std::string("SELECT LastId + 1 FROM TestResultIds")
+                                          : "SELECT COALESCE(MAX(Id), 0) + 1 FROM \"" +
+                                                std::string(table.Name) + "\"");
     select->Step();
     return select->Integer(0);
 }
