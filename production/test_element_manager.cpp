@@ -20,25 +20,6 @@ using namespace std::chrono_literals;
 
 constexpr char kCR = '\r';
 
-int32_t ChainCount(IKorvidBoard& board, bool hard, bool soft) {
-    int32_t count = 0;
-    HResult status = hard   ? board.GetHardChainCount(&count)
-                     : soft ? board.GetSoftChainCount(&count)
-                            : board.GetBoardChainCount(&count);
-    CheckStatus(status, "chain count");
-    return count;
-}
-
-ComPtr<IKorvidChainEntry> ChainEntry(IKorvidBoard& board, bool hard, bool soft, int32_t index) {
-    ComPtr<IKorvidChainEntry> entry;
-    HResult status = hard   ? board.GetHardChainEntry(index, entry.Out())
-                     : soft ? board.GetSoftChainEntry(index, entry.Out())
-                            : board.GetBoardChainEntry(index, entry.Out());
-    CheckStatus(status, "chain entry");
-    RequirePointer(entry.Get());
-    return entry;
-}
-
 ComPtr<IKorvidDevice> EntryDevice(IKorvidChainEntry& entry) {
     ComPtr<IKorvidDevice> device;
     CheckStatus(entry.GetDevice(device.Out()), "GetDevice");
@@ -54,6 +35,49 @@ WideString Designator(IKorvidDevice& device) {
 bool HasBinExtension(const std::string& file) {
     std::string extension = std::filesystem::path(file).extension().string();
     return SameTextIgnoringCase(WideString::FromUtf8(extension), WideString(u".bin"));
+}
+
+using TTextGetter = HResult (IEPM_TestElement::*)(WideString*);
+
+// The element's fields of one chain, and the chain's name in messages.
+struct TChainFields {
+    TTextGetter Device;
+    TTextGetter Filename;
+    const char* Name;
+};
+
+constexpr TChainFields kBoardChain{&IEPM_TestElement::GetDownloadDevice_Board,
+                                   &IEPM_TestElement::GetDownloadFilename_Board, "board"};
+constexpr TChainFields kHardChain{&IEPM_TestElement::GetDownloadDevice_Hard,
+                                  &IEPM_TestElement::GetDownloadFilename_Hard, "hard"};
+constexpr TChainFields kSoftChain{&IEPM_TestElement::GetDownloadDevice_Soft,
+                                  &IEPM_TestElement::GetDownloadFilename_Soft, "soft"};
+
+const TChainFields& Fields(TTestElementManager::TChain chain) {
+    using enum TTestElementManager::TChain;
+    return chain == Board ? kBoardChain : chain == Hard ? kHardChain : kSoftChain;
+}
+
+int32_t ChainCount(IKorvidBoard& board, TTestElementManager::TChain chain) {
+    using enum TTestElementManager::TChain;
+    int32_t count = 0;
+    HResult status = chain == Hard   ? board.GetHardChainCount(&count)
+                     : chain == Soft ? board.GetSoftChainCount(&count)
+                                     : board.GetBoardChainCount(&count);
+    CheckStatus(status, "chain count");
+    return count;
+}
+
+ComPtr<IKorvidChainEntry> ChainEntry(IKorvidBoard& board, TTestElementManager::TChain chain,
+                                     int32_t index) {
+    using enum TTestElementManager::TChain;
+    ComPtr<IKorvidChainEntry> entry;
+    HResult status = chain == Hard   ? board.GetHardChainEntry(index, entry.Out())
+                     : chain == Soft ? board.GetSoftChainEntry(index, entry.Out())
+                                     : board.GetBoardChainEntry(index, entry.Out());
+    CheckStatus(status, "chain entry");
+    RequirePointer(entry.Get());
+    return entry;
 }
 
 } // namespace
@@ -123,39 +147,41 @@ bool TTestElementManager::ReadRecordedResult() {
     return result == 1;
 }
 
+bool TTestElementManager::IsNamed(TChain chain) {
+    return !Text(element_, Fields(chain).Device).Empty();
+}
 bool TTestElementManager::IsBoardDeviceNamed() {
-    return !Text(element_, &IEPM_TestElement::GetDownloadDevice_Board).Empty();
+    return IsNamed(TChain::Board);
 }
 bool TTestElementManager::IsHardDeviceNamed() {
-    return !Text(element_, &IEPM_TestElement::GetDownloadDevice_Hard).Empty();
+    return IsNamed(TChain::Hard);
 }
 bool TTestElementManager::IsSoftDeviceNamed() {
-    return !Text(element_, &IEPM_TestElement::GetDownloadDevice_Soft).Empty();
+    return IsNamed(TChain::Soft);
 }
 
+ComPtr<IPRT_Attachment> TTestElementManager::Attachment(TChain chain) {
+    return controller_.FindAttachmentByName(Text(element_, Fields(chain).Filename));
+}
 ComPtr<IPRT_Attachment> TTestElementManager::GetBoardAttachment() {
-    return controller_.FindAttachmentByName(
-        Text(element_, &IEPM_TestElement::GetDownloadFilename_Board));
+    return Attachment(TChain::Board);
 }
 ComPtr<IPRT_Attachment> TTestElementManager::GetHardAttachment() {
-    return controller_.FindAttachmentByName(
-        Text(element_, &IEPM_TestElement::GetDownloadFilename_Hard));
+    return Attachment(TChain::Hard);
 }
 ComPtr<IPRT_Attachment> TTestElementManager::GetSoftAttachment() {
-    return controller_.FindAttachmentByName(
-        Text(element_, &IEPM_TestElement::GetDownloadFilename_Soft));
+    return Attachment(TChain::Soft);
 }
 
-bool TTestElementManager::FindDevice(TChain chain, const WideString& name,
-                                     ComPtr<IKorvidBoard>& board, ComPtr<IKorvidDevice>& device) {
+bool TTestElementManager::FindDevice(TChain chain, ComPtr<IKorvidBoard>& board,
+                                     ComPtr<IKorvidDevice>& device) {
     board = nullptr;
     device = nullptr;
     ComPtr<IKorvidWorkbench> workspace = controller_.Korvid().Workspace();
     if (!workspace) {
         return false;
     }
-    bool hard = chain == TChain::Hard;
-    bool soft = chain == TChain::Soft;
+    WideString name = Text(element_, Fields(chain).Device);
     int32_t boards = 0;
     CheckStatus(workspace->GetBoardCount(&boards), "GetBoardCount");
     for (int32_t i = 0; i < boards; ++i) {
@@ -166,9 +192,9 @@ bool TTestElementManager::FindDevice(TChain chain, const WideString& name,
         if (!controller) {
             continue;
         }
-        int32_t entries = ChainCount(*candidate, hard, soft);
+        int32_t entries = ChainCount(*candidate, chain);
         for (int32_t j = 0; j < entries; ++j) {
-            ComPtr<IKorvidChainEntry> entry = ChainEntry(*candidate, hard, soft, j);
+            ComPtr<IKorvidChainEntry> entry = ChainEntry(*candidate, chain, j);
             WideString entryName;
             CheckStatus(entry->GetEntryName(&entryName), "GetEntryName");
             if (SameTextIgnoringCase(entryName, name)) {
@@ -185,34 +211,31 @@ bool TTestElementManager::FindDevice(TChain chain, const WideString& name,
 
 bool TTestElementManager::FindBoardDevice(ComPtr<IKorvidBoard>& board,
                                           ComPtr<IKorvidDevice>& device) {
-    return FindDevice(TChain::Board, Text(element_, &IEPM_TestElement::GetDownloadDevice_Board),
-                      board, device);
+    return FindDevice(TChain::Board, board, device);
 }
 bool TTestElementManager::FindHardDevice(ComPtr<IKorvidBoard>& board,
                                          ComPtr<IKorvidDevice>& device) {
-    return FindDevice(TChain::Hard, Text(element_, &IEPM_TestElement::GetDownloadDevice_Hard),
-                      board, device);
+    return FindDevice(TChain::Hard, board, device);
 }
 bool TTestElementManager::FindSoftDevice(ComPtr<IKorvidBoard>& board,
                                          ComPtr<IKorvidDevice>& device) {
-    return FindDevice(TChain::Soft, Text(element_, &IEPM_TestElement::GetDownloadDevice_Soft),
-                      board, device);
+    return FindDevice(TChain::Soft, board, device);
 }
 
-bool TTestElementManager::HasDevice(TChain chain, const WideString& expected, int32_t firstBoard) {
+bool TTestElementManager::HasDevice(TChain chain, int32_t firstBoard) {
     ComPtr<IKorvidWorkbench> workspace = controller_.Korvid().Workspace();
     if (!workspace) {
         return false;
     }
-    bool hard = chain == TChain::Hard;
+    WideString expected = Text(element_, Fields(chain).Device);
     int32_t boards = 0;
     CheckStatus(workspace->GetBoardCount(&boards), "GetBoardCount");
     for (int32_t i = firstBoard; i < boards; ++i) {
         ComPtr<IKorvidBoard> board;
         CheckStatus(workspace->GetBoard(i, board.Out()), "GetBoard");
-        int32_t entries = ChainCount(*board, hard, /*soft=*/false);
+        int32_t entries = ChainCount(*board, chain);
         for (int32_t j = 0; j < entries; ++j) {
-            ComPtr<IKorvidChainEntry> entry = ChainEntry(*board, hard, /*soft=*/false, j);
+            ComPtr<IKorvidChainEntry> entry = ChainEntry(*board, chain, j);
             AlignDeviceName(expected, entry.Get());
             ComPtr<IKorvidDevice> device = EntryDevice(*entry);
             if (device && SameTextIgnoringCase(Designator(*device), expected)) {
@@ -224,15 +247,13 @@ bool TTestElementManager::HasDevice(TChain chain, const WideString& expected, in
 }
 
 bool TTestElementManager::HasBoardDevice() {
-    return HasDevice(TChain::Board, Text(element_, &IEPM_TestElement::GetDownloadDevice_Board),
-                     /*firstBoard=*/0);
+    return HasDevice(TChain::Board, /*firstBoard=*/0);
 }
 
 bool TTestElementManager::HasHardDevice() {
     // The hard chain belongs to the board under test, which follows the
     // programming board: the search starts at the second board.
-    return HasDevice(TChain::Hard, Text(element_, &IEPM_TestElement::GetDownloadDevice_Hard),
-                     /*firstBoard=*/1);
+    return HasDevice(TChain::Hard, /*firstBoard=*/1);
 }
 
 bool TTestElementManager::HasSoftDevice() {
@@ -304,27 +325,38 @@ bool TTestElementManager::CanDownload() {
     } else if (IsSoftDeviceNamed() && !HasSoftDevice()) {
         return false;
     }
-    return (IsHardDeviceNamed() &&
-            !Text(element_, &IEPM_TestElement::GetDownloadFilename_Hard).Empty()) ||
-           (IsSoftDeviceNamed() &&
-            !Text(element_, &IEPM_TestElement::GetDownloadFilename_Soft).Empty());
+    auto hasFile = [&](TChain chain) {
+        return IsNamed(chain) && !Text(element_, Fields(chain).Filename).Empty();
+    };
+    return hasFile(TChain::Hard) || hasFile(TChain::Soft);
 }
 
-std::string TTestElementManager::PrepareDownload(const WideString& fileName,
-                                                 IPRT_Attachment* attachment, std::string& file) {
-    if (!attachment) {
-        return "Unable to locate Attachement on server for : " + fileName.ToUtf8();
+TTestElementManager::TChainDownload TTestElementManager::PrepareChain(TChain chain,
+                                                                      IPRT_Attachment* attachment) {
+    const TChainFields& fields = Fields(chain);
+    TChainDownload download;
+    if (Text(element_, fields.Device).Empty()) {
+        return download;
     }
-    ComPtr<IPortalAccess> portal = controller_.Portal();
+    std::string fileName = Utf8(element_, fields.Filename);
+    if (!attachment) {
+        download.Message = "Unable to locate Attachement on server for : " + fileName;
+        return download;
+    }
     WideString path;
-    if (portal) {
+    if (ComPtr<IPortalAccess> portal = controller_.Portal()) {
         CheckStatus(portal->DownloadAttachment(attachment, &path), "DownloadAttachment");
     }
-    file = path.ToUtf8();
-    if (file.empty()) {
-        return "Unable to download file from server: " + fileName.ToUtf8();
+    download.File = path.ToUtf8();
+    bool present =
+        chain == TChain::Soft || (chain == TChain::Board ? HasBoardDevice() : HasHardDevice());
+    if (download.File.empty()) {
+        download.Message = "Unable to download file from server: " + fileName;
+    } else if (!present) {
+        download.Message = "Could not find device " + Utf8(element_, fields.Device) + " on the " +
+                           fields.Name + " chain.";
     }
-    return {};
+    return download;
 }
 
 bool TTestElementManager::Download() {
@@ -333,77 +365,51 @@ bool TTestElementManager::Download() {
     ComPtr<IPRT_Attachment> hardAttachment = GetHardAttachment();
     ComPtr<IPRT_Attachment> softAttachment = GetSoftAttachment();
 
-    std::string boardFile;
-    std::string hardFile;
-    std::string softFile;
-    std::string boardMessage;
-    std::string hardMessage;
-    std::string softMessage;
-    if (IsBoardDeviceNamed()) {
-        boardMessage = PrepareDownload(Text(element_, &IEPM_TestElement::GetDownloadFilename_Board),
-                                       boardAttachment.Get(), boardFile);
-        if (boardMessage.empty() && !HasBoardDevice()) {
-            boardMessage = "Could not find device " +
-                           Utf8(element_, &IEPM_TestElement::GetDownloadDevice_Board) +
-                           " on the board chain.";
-        }
-    }
-    if (IsHardDeviceNamed()) {
-        hardMessage = PrepareDownload(Text(element_, &IEPM_TestElement::GetDownloadFilename_Hard),
-                                      hardAttachment.Get(), hardFile);
-        if (hardMessage.empty() && !HasHardDevice()) {
-            hardMessage = "Could not find device " +
-                          Utf8(element_, &IEPM_TestElement::GetDownloadDevice_Hard) +
-                          " on the hard chain.";
-        }
-    }
-    if (IsSoftDeviceNamed()) {
-        softMessage = PrepareDownload(Text(element_, &IEPM_TestElement::GetDownloadFilename_Soft),
-                                      softAttachment.Get(), softFile);
-    }
+    TChainDownload board = PrepareChain(TChain::Board, boardAttachment.Get());
+    TChainDownload hard = PrepareChain(TChain::Hard, hardAttachment.Get());
+    TChainDownload soft = PrepareChain(TChain::Soft, softAttachment.Get());
     const std::string gap = {kCR, kCR};
-    if (!boardMessage.empty()) {
-        OperatorMessages().ShowError(boardMessage + gap + hardMessage + gap + softMessage);
+    if (!board.Message.empty()) {
+        OperatorMessages().ShowError(board.Message + gap + hard.Message + gap + soft.Message);
         return false;
     }
-    if (!hardMessage.empty()) {
-        OperatorMessages().ShowError(hardMessage + gap + softMessage);
+    if (!hard.Message.empty()) {
+        OperatorMessages().ShowError(hard.Message + gap + soft.Message);
         return false;
     }
-    if (!softMessage.empty()) {
-        OperatorMessages().ShowError(softMessage);
+    if (!soft.Message.empty()) {
+        OperatorMessages().ShowError(soft.Message);
         return false;
     }
 
     bool result = false;
-    ComPtr<IKorvidBoard> board;
+    ComPtr<IKorvidBoard> target;
     ComPtr<IKorvidDevice> device;
-    if (IsBoardDeviceNamed() && FindBoardDevice(board, device)) {
+    if (IsBoardDeviceNamed() && FindBoardDevice(target, device)) {
         CheckStatus(device->ProgramFile(
-                        WideString(), WideString::FromUtf8(boardFile),
+                        WideString(), WideString::FromUtf8(board.File),
                         Text(element_, &IEPM_TestElement::GetDownloadLocation_Board), &result),
                     "ProgramFile");
     }
     // A board-chain download that succeeded leaves the hard chain alone: the
     // attempts run only while the result is false.
-    if (IsHardDeviceNamed() && FindHardDevice(board, device)) {
-        bool bin = HasBinExtension(hardFile);
+    if (IsHardDeviceNamed() && FindHardDevice(target, device)) {
+        bool bin = HasBinExtension(hard.File);
         WideString location(bin ? u"InternalFlash" : u"");
         WideString address(bin ? u"0x0" : u"");
         for (int attempt = 0; !result && attempt < kHardChainAttempts; ++attempt) {
             CheckStatus(
-                device->ProgramFile(address, WideString::FromUtf8(hardFile), location, &result),
+                device->ProgramFile(address, WideString::FromUtf8(hard.File), location, &result),
                 "ProgramFile");
             RefreshChains();
         }
     }
     if (IsSoftDeviceNamed()) {
-        if (FindSoftDevice(board, device)) {
-            DownloadSoft(softFile, board.Get(), device.Get());
+        if (FindSoftDevice(target, device)) {
+            DownloadSoft(soft.File, target.Get(), device.Get());
         } else {
             OperatorMessages().ShowError("Could not find device " +
-                                         Utf8(element_, &IEPM_TestElement::GetDownloadDevice_Soft) +
-                                         " on the soft chain.");
+                                         Utf8(element_, kSoftChain.Device) + " on the soft chain.");
         }
     }
     return result;

@@ -22,6 +22,9 @@ public:
     // Programming attempts on the hard chain, each followed by a refresh.
     static constexpr int kHardChainAttempts = 5;
 
+    // The board's chains a target device may sit on.
+    enum class TChain { Board, Hard, Soft };
+
     // For a 1-Wire programming or board registration element, creates the
     // EPM 1-Wire manager for the element's board kind.
     TTestElementManager(IEPM_TestElement* element, TOstrel& controller);
@@ -74,15 +77,20 @@ public:
     bool DownloadSoft(const std::string& file, IKorvidBoard* board, IKorvidDevice* device);
 
 private:
-    enum class TChain { Board, Hard, Soft };
+    // A chain's part of a download: the local file, or the message that
+    // tells what is missing.
+    struct TChainDownload {
+        std::string File;
+        std::string Message;
+    };
 
-    bool FindDevice(TChain chain, const WideString& name, ComPtr<IKorvidBoard>& board,
-                    ComPtr<IKorvidDevice>& device);
-    bool HasDevice(TChain chain, const WideString& expected, int32_t firstBoard);
-    // The message of a chain part of Download; empty when the part is ready.
-    // file receives the downloaded file.
-    std::string PrepareDownload(const WideString& fileName, IPRT_Attachment* attachment,
-                                std::string& file);
+    bool IsNamed(TChain chain);
+    ComPtr<IPRT_Attachment> Attachment(TChain chain);
+    bool FindDevice(TChain chain, ComPtr<IKorvidBoard>& board, ComPtr<IKorvidDevice>& device);
+    bool HasDevice(TChain chain, int32_t firstBoard);
+    // Nothing when the chain has no target; the soft chain's device is not
+    // looked for.
+    TChainDownload PrepareChain(TChain chain, IPRT_Attachment* attachment);
     bool RunTestInitiation();
     bool ReadRecordedResult();
 
