@@ -32,12 +32,7 @@ template <> struct TFieldTraits<TTextField> {
     }
     // A missing element keeps the value; an empty one clears it.
     static void Read(TSerializer& serializer, const std::string& name, Stored& value) {
-        std::string text;
-        serializer.ReadString(name, text);
-        if (text.empty() && !serializer.HasValue(name)) {
-            return;
-        }
-        value = WideString::FromUtf8(text);
+        serializer.ReadWideString(name, value);
     }
 };
 
@@ -87,12 +82,17 @@ struct TFieldTraits<E> {
     using In = E;
     using Out = E;
     static void Write(TSerializer& serializer, const std::string& name, Stored value) {
-        serializer.WriteEnum(name, static_cast<uint8_t>(value), TEnumNames<E>::kNames);
+        serializer.WriteEnum(name, static_cast<uint8_t>(value), Names());
     }
     static void Read(TSerializer& serializer, const std::string& name, Stored& value) {
         auto ordinal = static_cast<uint8_t>(value);
-        serializer.ReadEnum(name, ordinal, TEnumNames<E>::kNames);
+        serializer.ReadEnum(name, ordinal, Names());
         value = static_cast<E>(ordinal);
+    }
+    // The value names as the serialiser takes them, made once per process.
+    static const std::string& Names() {
+        static const std::string names(TEnumNames<E>::kNames);
+        return names;
     }
 };
 

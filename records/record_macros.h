@@ -124,16 +124,25 @@
 // ---- classes: definitions (one .cpp) ----
 
 #define OSTREL_FIELD_NAME(Name, XmlType) #Name " xsi:type=\"" XmlType "\""
+// Each field's name text is made once per process, not once per record read
+// or written: the serialiser takes it as a std::string.
+#define OSTREL_FIELD_NAME_STRING(Name, XmlType)                                                    \
+    []() -> const std::string& {                                                                   \
+        static const std::string kName(OSTREL_FIELD_NAME(Name, XmlType));                          \
+        return kName;                                                                              \
+    }()
 #define OSTREL_D_WRITE(Name, Kind, XmlType)                                                        \
-    ::ostrel::TFieldTraits<Kind>::Write(serializer, OSTREL_FIELD_NAME(Name, XmlType), Name##_);
+    ::ostrel::TFieldTraits<Kind>::Write(serializer, OSTREL_FIELD_NAME_STRING(Name, XmlType),       \
+                                        Name##_);
 #define OSTREL_D_READ(Name, Kind, XmlType)                                                         \
-    ::ostrel::TFieldTraits<Kind>::Read(serializer, OSTREL_FIELD_NAME(Name, XmlType), Name##_);
+    ::ostrel::TFieldTraits<Kind>::Read(serializer, OSTREL_FIELD_NAME_STRING(Name, XmlType),        \
+                                       Name##_);
 #define OSTREL_D_WRITE_LIST(List, IEntry, EntryName, TEntry)                                       \
-    ::ostrel::WriteListField<IEntry>(serializer, OSTREL_FIELD_NAME(List, EntryName), List##_,       \
-                                     TEntry::StaticClass());
+    ::ostrel::WriteListField<IEntry>(serializer, OSTREL_FIELD_NAME_STRING(List, EntryName),        \
+                                     List##_, TEntry::StaticClass());
 #define OSTREL_D_READ_LIST(List, IEntry, EntryName, TEntry)                                        \
-    ::ostrel::ReadListField<IEntry>(serializer, OSTREL_FIELD_NAME(List, EntryName), List##_,        \
-                                    TEntry::StaticClass());
+    ::ostrel::ReadListField<IEntry>(serializer, OSTREL_FIELD_NAME_STRING(List, EntryName),         \
+                                    List##_, TEntry::StaticClass());
 #define OSTREL_D_ASSIGN(Name, Kind, XmlType) ::ostrel::CheckStatus(typed->Set##Name(Name##_));
 #define OSTREL_D_ASSIGN_CLEAR(List, IEntry, EntryName, TEntry)                                     \
     ::ostrel::CheckStatus(typed->Clear##List());

@@ -1,8 +1,8 @@
 #include "records/serializer.h"
 
-#include <string_view>
-
 #include "records/serializable_list.h"
+
+#include <string_view>
 
 namespace ostrel {
 
@@ -36,9 +36,15 @@ void TSerializer::SetLocale(const TLocaleSettings& settings) {
 
 void TSerializer::Write(const std::string&) {}
 void TSerializer::WriteLine(const std::string&) {}
-void TSerializer::NextToken(std::string& token) { token.clear(); }
-void TSerializer::ReadRestOfLine(std::string& text) { text.clear(); }
-void TSerializer::CurrentToken(std::string& token) { token.clear(); }
+void TSerializer::NextToken(std::string& token) {
+    token.clear();
+}
+void TSerializer::ReadRestOfLine(std::string& text) {
+    text.clear();
+}
+void TSerializer::CurrentToken(std::string& token) {
+    token.clear();
+}
 bool TSerializer::ReadLine(std::string& line) {
     line.clear();
     return true;
@@ -60,9 +66,22 @@ TDateTime TSerializer::TextToDateTime(const std::string& text, TDateTimeKind kin
     return ParseDateTimeText(text, kind, UseXmlDateFormat, Locale());
 }
 
-bool TSerializer::HasValue(const std::string&) { return true; }
-void TSerializer::ReadString(const std::string&, std::string& value) { value.clear(); }
+bool TSerializer::HasValue(const std::string&) {
+    return true;
+}
+void TSerializer::ReadString(const std::string&, std::string& value) {
+    value.clear();
+}
 void TSerializer::WriteString(const std::string&, const std::string&) {}
+
+void TSerializer::ReadWideString(const std::string& name, WideString& value) {
+    std::string text;
+    ReadString(name, text);
+    if (text.empty() && !HasValue(name)) {
+        return;
+    }
+    value = WideString::FromUtf8(text);
+}
 
 void TSerializer::ReadInteger(const std::string& name, int32_t& value) {
     std::string text;
@@ -108,13 +127,14 @@ void TSerializer::ReadSingle(const std::string& name, float& value) {
     if (text == kNilMarker) {
         value = kNilSingle;
     } else {
-        value = TextToFloat(text, Locale().DecimalSeparator, parsed) ? static_cast<float>(parsed) : 0;
+        value =
+            TextToFloat(text, Locale().DecimalSeparator, parsed) ? static_cast<float>(parsed) : 0;
     }
 }
 
 void TSerializer::WriteSingle(const std::string& name, float value) {
-    WriteString(name, value == kNilSingle ? kNilMarker
-                                          : FloatToText(value, Locale().DecimalSeparator));
+    WriteString(name,
+                value == kNilSingle ? kNilMarker : FloatToText(value, Locale().DecimalSeparator));
 }
 
 void TSerializer::ReadDouble(const std::string& name, double& value) {
@@ -132,7 +152,8 @@ void TSerializer::ReadDouble(const std::string& name, double& value) {
 
 void TSerializer::WriteDouble(const std::string& name, double value) {
     std::string text = FloatToText(value, Locale().DecimalSeparator);
-    WriteString(name, text == FloatToText(kNilDouble, Locale().DecimalSeparator) ? kNilMarker : text);
+    WriteString(name,
+                text == FloatToText(kNilDouble, Locale().DecimalSeparator) ? kNilMarker : text);
 }
 
 namespace {
@@ -178,13 +199,19 @@ void TSerializer::ReadEnum(const std::string& name, uint8_t& ordinal, const std:
     if (text.empty()) {
         return;
     }
-    auto values = EnumNames(names);
+    // The names are walked in place: an enumeration field is read per record.
     ordinal = 0;
-    for (size_t k = 0; k < values.size() && k < 256; ++k) {
-        if (values[k] == text) {
+    std::string_view rest = names;
+    for (size_t k = 0; k < 256; ++k) {
+        size_t end = rest.find('|');
+        if (rest.substr(0, end) == text) {
             ordinal = static_cast<uint8_t>(k);
             return;
         }
+        if (end == std::string_view::npos) {
+            return;
+        }
+        rest.remove_prefix(end + 1);
     }
 }
 

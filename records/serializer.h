@@ -4,16 +4,17 @@
 // serialisers) decide where the text goes.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "common/com/date_time.h"
+#include "common/com/wide_string.h"
 #include "records/date_time_text.h"
 #include "records/locale_settings.h"
 #include "records/number_text.h"
 #include "records/serializable.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace ostrel {
 
@@ -71,6 +72,10 @@ public:
 
     virtual bool HasValue(const std::string& name);
     virtual void ReadString(const std::string& name, std::string& value);
+    // A text field: a missing value keeps `value`, an empty one clears it. The
+    // base reads the text through ReadString and asks HasValue when it is
+    // empty; a serialiser that finds both at once overrides it.
+    virtual void ReadWideString(const std::string& name, WideString& value);
     virtual void WriteString(const std::string& name, const std::string& value);
     virtual void ReadInteger(const std::string& name, int32_t& value);
     virtual void WriteInteger(const std::string& name, int32_t value);
@@ -97,8 +102,7 @@ public:
     virtual void WriteObject(const std::string& name, TSerializable* record);
     // A new record (owned by the caller) of the class named by the value's
     // type, or of `base`; the base serialiser returns null.
-    virtual TSerializable* ReadTypedObject(const std::string& name,
-                                           const TSerializableClass& base);
+    virtual TSerializable* ReadTypedObject(const std::string& name, const TSerializableClass& base);
     virtual void WriteTypedObject(const std::string& name, TSerializable* record);
     virtual void WriteArray(const std::string& name, TSerializableList* list);
     virtual void ReadArray(const std::string& name, TSerializableList* list);

@@ -20,8 +20,17 @@ struct TChildKey {
     explicit TChildKey(std::string_view name)
         : Key(ElementNameOf(name)), FullName(Key.find(':') != std::string_view::npos) {}
 
+    // The local name is compared without searching the child's name for its
+    // first ":" unless the name can hold the key after one: records read
+    // every field through a search among their children.
     bool Matches(const TXMLElement& child) const {
-        return FullName ? child.Name() == Key : child.LocalName() == Key;
+        std::string_view name = child.Name();
+        if (FullName || name.size() <= Key.size()) {
+            return name == Key;
+        }
+        size_t colon = name.size() - Key.size() - 1;
+        return name[colon] == ':' && name.ends_with(Key) &&
+               name.substr(0, colon).find(':') == std::string_view::npos;
     }
 };
 

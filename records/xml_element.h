@@ -107,6 +107,8 @@ public:
     // The element as a serialiser (records write their fields into it).
     bool HasValue(const std::string& name) override;
     void ReadString(const std::string& name, std::string& value) override;
+    // One search for the child, whose text is converted without a copy.
+    void ReadWideString(const std::string& name, WideString& value) override;
     void WriteString(const std::string& name, const std::string& value) override;
     void ReadObject(const std::string& name, TSerializable* record) override;
     void WriteObject(const std::string& name, TSerializable* record) override;

@@ -13,6 +13,25 @@ namespace {
 const std::string kListItemName = "_listitem_";
 constexpr std::string_view kArrayItemName = "item";
 
+// Element text as UTF-16. Short plain-ASCII text, the usual field value, is
+// widened on the stack and allocated once; anything else goes through the
+// general conversion.
+WideString WideTextOf(std::string_view text) {
+    constexpr size_t kShortText = 256;
+    if (text.size() > kShortText) {
+        return WideString::FromUtf8(text);
+    }
+    char16_t wide[kShortText];
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            return WideString::FromUtf8(text);
+        }
+        wide[i] = c;
+    }
+    return WideString(std::u16string_view(wide, text.size()));
+}
+
 } // namespace
 
 bool TXMLElement::HasValue(const std::string& name) {
@@ -20,7 +39,23 @@ bool TXMLElement::HasValue(const std::string& name) {
 }
 
 void TXMLElement::ReadString(const std::string& name, std::string& value) {
-    value = name == kListItemName ? text_ : ChildText(name);
+    if (name == kListItemName) {
+        value = text_;
+    } else if (const TXMLElement* child = FindChild(name)) {
+        value = child->text_;
+    } else {
+        value.clear();
+    }
+}
+
+void TXMLElement::ReadWideString(const std::string& name, WideString& value) {
+    if (name == kListItemName) {
+        TSerializer::ReadWideString(name, value);
+        return;
+    }
+    if (const TXMLElement* child = FindChild(name)) {
+        value = WideTextOf(child->text_);
+    }
 }
 
 void TXMLElement::WriteString(const std::string& name, const std::string& value) {

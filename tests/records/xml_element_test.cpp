@@ -70,6 +70,80 @@ TEST(XmlElementTest, ChildLookupByLocalOrFullName) {
     EXPECT_FALSE(root->HasValue("y:Item"));
 }
 
+TEST(XmlElementTest, LocalNamesAreTakenAfterTheFirstColonOnly) {
+    struct Case {
+        const char* ChildName;
+        const char* Wanted;
+        bool Found;
+    };
+    const Case kCases[] = {
+        {"Item", "Item", true},
+        {":Item", "Item", true},
+        {"a:b:Item", "Item", false},
+        {"a:b:Item", "b:Item", false},
+        {"a:b:Item", "a:b:Item", true},
+        {"xItem", "Item", false},
+        {"x:Itemx", "Item", false},
+        {"x:tem", "Item", false},
+        {"Ite", "Item", false},
+        {"x:", "", true},
+        {"x:y:", "", false},
+        {"Item:", "Item", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.ChildName) + " / " + c.Wanted);
+        TOwned<TXMLElement> root = MakeOwned<TXMLElement>("R");
+        TXMLElement* child = root->AddChild(c.ChildName);
+        ASSERT_EQ(child->Name(), c.ChildName);
+        EXPECT_EQ(root->FindChild(c.Wanted), c.Found ? child : nullptr);
+        // The table agrees with the documented rule.
+        const std::string_view wanted = c.Wanted;
+        const bool byFullName = wanted.find(':') != std::string_view::npos;
+        EXPECT_EQ(byFullName ? child->Name() == wanted : child->LocalName() == wanted, c.Found);
+    }
+}
+
+TEST(XmlElementTest, TextFieldsAreReadAsUtf16FromTheFirstMatchingChild) {
+    const std::string longAscii(300, 'a');
+    struct Case {
+        const char* Label;
+        std::string Xml;
+        std::u16string Expected;
+    };
+    const Case kCases[] = {
+        {"plain text", "<R><Note>plain</Note></R>", u"plain"},
+        {"an empty element clears", "<R><Note /></R>", u""},
+        {"a missing element keeps", "<R><Other>x</Other></R>", u"old"},
+        {"a prefixed name matches", "<R><ns1:Note>prefixed</ns1:Note></R>", u"prefixed"},
+        {"the first of two", "<R><Note>first</Note><Note>second</Note></R>", u"first"},
+        {"entities are unescaped", "<R><Note>a &lt; b</Note></R>", u"a < b"},
+        {"two-byte, three-byte and four-byte UTF-8",
+         "<R><Note>Gr\xC3\xB6\xC3\x9F"
+         "e \xE2\x9C\x93 \xF0\x9D\x84\x9E</Note></R>",
+         u"Gr\u00F6\u00DFe \u2713 \U0001D11E"},
+        {"long ASCII text", "<R><Note>" + longAscii + "</Note></R>", std::u16string(300, u'a')},
+        {"long text ending in UTF-8", "<R><Note>" + longAscii + "\xC3\xA9</Note></R>",
+         std::u16string(300, u'a') + u"\u00E9"},
+        {"malformed UTF-8",
+         "<R><Note>a\xFF"
+         "b</Note></R>",
+         u"a\uFFFDb"},
+    };
+    const std::string name = "Note xsi:type=\"xsd:string\"";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Label);
+        TOwned<TXMLElement> root = ParseXml(c.Xml);
+        WideString read(u"old");
+        root->ReadWideString(name, read);
+        EXPECT_EQ(read.View(), c.Expected);
+        // The element tree's own reading gives what the general one, through
+        // ReadString and HasValue, gives.
+        WideString general(u"old");
+        root->TSerializer::ReadWideString(name, general);
+        EXPECT_EQ(read.View(), general.View());
+    }
+}
+
 TEST(XmlElementTest, NameTextsCarryAttributeText) {
     struct Case {
         const char* NameText;
