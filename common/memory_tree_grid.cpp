@@ -5,12 +5,20 @@
 namespace ostrel {
 
 std::string TMemoryTreeGridRow::Text(int column) const {
-    auto it = cells_.find(column);
-    return it == cells_.end() ? std::string() : it->second;
+    if (column < 0 || static_cast<size_t>(column) >= cells_.size()) {
+        return {};
+    }
+    return cells_[static_cast<size_t>(column)];
 }
 
 void TMemoryTreeGridRow::SetText(int column, const std::string& text) {
-    cells_[column] = text;
+    if (column < 0) {
+        throw std::out_of_range("negative grid column");
+    }
+    if (static_cast<size_t>(column) >= cells_.size()) {
+        cells_.resize(static_cast<size_t>(column) + 1);
+    }
+    cells_[static_cast<size_t>(column)] = text;
 }
 
 ITreeGridRow* TMemoryTreeGridRow::AddChild() {

@@ -5,7 +5,6 @@
 
 #include "common/tree_grid.h"
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -25,7 +24,8 @@ public:
 
 private:
     TMemoryTreeGridRow* parent_;
-    std::map<int, std::string> cells_;
+    // By column; columns past the end were never written.
+    std::vector<std::string> cells_;
     std::vector<std::unique_ptr<TMemoryTreeGridRow>> children_;
     bool expanded_ = false;
 };

@@ -3,11 +3,29 @@
 #include "records/date_time_text.h"
 
 #include <cctype>
-#include <cstdio>
 
 namespace ostrel {
 
 namespace {
+// The number's decimal digits, padded with zeros to width. A grid of
+// thousands of result rows formats a date per row, so this avoids printf.
+void AppendDigits(std::string& out, int value, size_t width) {
+    char digits[12];
+    size_t n = 0;
+    unsigned magnitude = static_cast<unsigned>(value < 0 ? -value : value);
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) {
+        out += '-';
+    }
+    out.append(width > n ? width - n : 0, '0');
+    while (n > 0) {
+        out += digits[--n];
+    }
+}
+
 // The short date pattern: d/dd day, m/mm month, yy/yyyy year; the locale's
 // date separator stands for any other punctuation.
 std::string ShortDate(TDateTime value, const TLocaleSettings& locale) {
@@ -21,20 +39,12 @@ std::string ShortDate(TDateTime value, const TLocaleSettings& locale) {
                std::tolower(static_cast<unsigned char>(format[i + run])) == c) {
             ++run;
         }
-        char digits[16];
         if (c == 'd') {
-            std::snprintf(digits, sizeof digits, run >= 2 ? "%02d" : "%d", date.Day);
-            out += digits;
+            AppendDigits(out, date.Day, run >= 2 ? 2 : 1);
         } else if (c == 'm') {
-            std::snprintf(digits, sizeof digits, run >= 2 ? "%02d" : "%d", date.Month);
-            out += digits;
+            AppendDigits(out, date.Month, run >= 2 ? 2 : 1);
         } else if (c == 'y') {
-            if (run <= 2) {
-                std::snprintf(digits, sizeof digits, "%02d", date.Year % 100);
-            } else {
-                std::snprintf(digits, sizeof digits, "%04d", date.Year);
-            }
-            out += digits;
+            AppendDigits(out, run <= 2 ? date.Year % 100 : date.Year, run <= 2 ? 2 : 4);
         } else if (std::ispunct(static_cast<unsigned char>(c))) {
             out.append(run, locale.DateSeparator);
         } else {

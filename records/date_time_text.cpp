@@ -1,21 +1,20 @@
 #include "records/date_time_text.h"
 
+#include "records/number_text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
-#include "records/number_text.h"
-
 namespace ostrel {
 
 namespace {
 
+// Values 0 to 99; each grid row with a time formats several of these.
 std::string TwoDigits(int value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", value);
-    return text;
+    return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
 }
 
 std::string XmlDate(TDateTime value) {
@@ -56,7 +55,9 @@ std::string LocaleTime(TDateTime value, const TLocaleSettings& locale) {
     int hour = twelveHour ? (t.Hour % 12 == 0 ? 12 : t.Hour % 12) : t.Hour;
     std::string out;
     for (size_t i = 0; i < format.size();) {
-        auto starts = [&](std::string_view token) { return format.compare(i, token.size(), token) == 0; };
+        auto starts = [&](std::string_view token) {
+            return format.compare(i, token.size(), token) == 0;
+        };
         if (starts("AMPM")) {
             out += t.Hour < 12 ? locale.TimeAMString : locale.TimePMString;
             i += 4;
@@ -213,7 +214,8 @@ bool ParseLocaleDate(std::string_view text, const TLocaleSettings& locale, TDate
         std::string order;
         for (char c : locale.ShortDateFormat) {
             char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if ((lower == 'd' || lower == 'm' || lower == 'y') && order.find(lower) == std::string::npos) {
+            if ((lower == 'd' || lower == 'm' || lower == 'y') &&
+                order.find(lower) == std::string::npos) {
                 order += lower;
             }
         }
@@ -237,8 +239,8 @@ bool ParseLocaleTime(std::string_view text, const TLocaleSettings& locale, TDate
         text.remove_suffix(1);
     }
     int pmShift = -1;
-    for (const auto& [marker, shift] :
-         {std::pair{std::string_view(locale.TimeAMString), 0}, std::pair{std::string_view(locale.TimePMString), 12}}) {
+    for (const auto& [marker, shift] : {std::pair{std::string_view(locale.TimeAMString), 0},
+                                        std::pair{std::string_view(locale.TimePMString), 12}}) {
         if (!marker.empty() && text.size() > marker.size() && text.ends_with(marker)) {
             text.remove_suffix(marker.size());
             pmShift = shift;

@@ -1,5 +1,6 @@
 // Batch and vendor names, batch numbers, the host's comma text and the Index
 // order of stages and elements.
+#include "production/display_date.h"
 #include "production/production_texts.h"
 #include "records/epm_records.h"
 
@@ -124,4 +125,33 @@ TEST(ProductionTextsTest, IndexKeys) {
 }
 
 } // namespace
+TEST(DisplayDateTimeTest, ShortDateByTheLocalesPatternAndTimeUnlessMidnight) {
+    TDateTime date = 0;
+    TDateTime time = 0;
+    ASSERT_TRUE(TryEncodeDate(2024, 3, 5, date));
+    ASSERT_TRUE(TryEncodeTime(7, 8, 9, 0, time));
+    TDateTime early = 0;
+    ASSERT_TRUE(TryEncodeDate(987, 11, 23, early));
+    struct Case {
+        const char* Pattern;
+        char Separator;
+        TDateTime Value;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {"dd/mm/yyyy", '.', date, "05.03.2024"},
+        {"d/m/yy", '/', date, "5/3/24"},
+        {"yyyy-mm-dd", '-', date + time, "2024-03-05 07:08:09"},
+        {"mm/dd/yyyy", '/', early, "11/23/0987"},
+        {"d.m.yyyy", '.', date + time, "5.3.2024 07:08:09"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Pattern);
+        TLocaleSettings locale;
+        locale.ShortDateFormat = c.Pattern;
+        locale.DateSeparator = c.Separator;
+        EXPECT_EQ(DisplayDateTime(c.Value, locale), c.Text);
+    }
+}
+
 } // namespace ostrel
