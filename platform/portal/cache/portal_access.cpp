@@ -138,7 +138,7 @@ HResult TPortalAccess::SignIn(const WideString& serverAddress, const WideString&
         try {
             THttpAnswer answer =
                 connection.SignIn(serverAddress.ToUtf8(), user.ToUtf8(), password.ToUtf8());
-            ReadRecordXml(std::move(answer.Body), result.As<IPortalObject>().Get(), 8);
+            ReadRecordXml(answer.Body, result.As<IPortalObject>().Get(), 8);
         } catch (const std::exception& failure) {
             *message = WideString::FromUtf8(failure.what());
             return E_FAIL;

@@ -97,7 +97,7 @@ HResult TPortalCacheState::CallWith(ComPtr<IPRT_Result> answer,
     try {
         THttpAnswer http = request();
         try {
-            ReadRecordXml(std::move(http.Body), answer.As<IPortalObject>().Get(), kMaxAnswerDepth);
+            ReadRecordXml(http.Body, answer.As<IPortalObject>().Get(), kMaxAnswerDepth);
         } catch (const std::exception& unreadable) {
             answer->SetSuccess(0);
             answer->SetMessage(
@@ -119,14 +119,17 @@ HResult TPortalCacheState::CallWith(ComPtr<IPRT_Result> answer,
 HResult TPortalCacheState::RequestClasses(const std::string& classNames) {
     auto answer = NewRecord<TEPM_ClassInfo>();
     std::string text;
+    TOwned<TXMLElement> tree;
     try {
         THttpAnswer http = connection_.Get(
             httplib::append_query_params(portal::kClassInfoPath, {{"classes", classNames}}));
         if (http.Status == 401) {
             connection_.DropSession();
         }
-        // The text is kept for the offline copy, the parser takes a copy.
-        ReadRecordXml(http.Body, answer.As<IPortalObject>().Get(), kMaxAnswerDepth);
+        // The text is kept for the offline copy; the tree is freed by the
+        // thread that writes the copy.
+        tree = ParseXml(http.Body, kMaxAnswerDepth);
+        ReadRecord(*tree, answer.As<IPortalObject>().Get());
         text = std::move(http.Body);
     } catch (const std::exception& failure) {
         return FallBack(failure.what());
@@ -145,7 +148,7 @@ HResult TPortalCacheState::RequestClasses(const std::string& classNames) {
     ready_ = true;
     offlineCopy_ = false;
     fetchedAt_ = Clock().Now();
-    SaveOfflineCopy(std::move(text));
+    SaveOfflineCopy(std::move(text), std::move(tree));
     return S_OK;
 }
 
@@ -168,12 +171,14 @@ std::string TPortalCacheState::DescribeFetchTime() const {
     return text;
 }
 
-void TPortalCacheState::SaveOfflineCopy(std::string answer) {
+void TPortalCacheState::SaveOfflineCopy(std::string answer, TOwned<TXMLElement> tree) {
     FinishSaving(/*report=*/true);
     char header[64];
     std::snprintf(header, sizeof header, "%.*s%.9f\n", static_cast<int>(kOfflineHeader.size()),
                   kOfflineHeader.data(), fetchedAt_);
-    saving_ = std::thread([this, head = std::string(header), text = std::move(answer)] {
+    saving_ = std::thread([this, head = std::string(header), text = std::move(answer),
+                           tree = std::move(tree)]() mutable {
+        tree.reset();
         try {
             WritePrivateFile(OfflineCopyPath(), head + text);
         } catch (const std::exception& failure) {
@@ -213,7 +218,8 @@ void TPortalCacheState::LoadOfflineCopy() {
         double fetchedAt =
             std::stod(text->substr(kOfflineHeader.size(), newline - kOfflineHeader.size()));
         auto info = NewRecord<TEPM_ClassInfo>();
-        ReadRecordXml(text->substr(newline + 1), info.As<IPortalObject>().Get(), kMaxAnswerDepth);
+        ReadRecordXml(std::string_view(*text).substr(newline + 1), info.As<IPortalObject>().Get(),
+                      kMaxAnswerDepth);
         classInfo_ = info.As<IEPM_ClassInfo>();
         fetchedAt_ = fetchedAt;
         classInfo_->SetMessage(WideString::FromUtf8("offline copy of the production data fetched " +

@@ -8,6 +8,7 @@
 #include "platform/portal/cache/class_info_index.h"
 #include "platform/portal/cache/portal_cache.h"
 #include "platform/portal/cache/portal_connection.h"
+#include "records/xml_element.h"
 
 #include <functional>
 #include <mutex>
@@ -55,8 +56,10 @@ private:
     // Keeps the server's class info answer as received, so that nothing is
     // rendered again; a station loads its production classes in one request.
     // Written and synced on a thread of its own: the class info is ready
-    // before the copy is on disk.
-    void SaveOfflineCopy(std::string answer);
+    // before the copy is on disk. The element tree the answer was read from
+    // is freed on that thread too: a large answer's tree takes a good part of
+    // reading it to free.
+    void SaveOfflineCopy(std::string answer, TOwned<TXMLElement> tree);
     // Waits for the copy being written and reports when it failed.
     void FinishSaving(bool report);
     HResult FallBack(const std::string& reason);

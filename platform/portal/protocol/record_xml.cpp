@@ -46,12 +46,12 @@ std::string RecordToXml(IPortalObject* record) {
     return RecordToXml(record, RegisteredNameOf(record));
 }
 
-TOwned<TXMLElement> ParseXml(std::string text, int maxDepth) {
+TOwned<TXMLElement> ParseXml(std::string_view text, int maxDepth) {
     if (XmlNestingDepth(text, maxDepth) > maxDepth) {
         throw EPortalServiceError("XML nested deeper than " + std::to_string(maxDepth) + " levels");
     }
     TOwned<TXMLStringSerializer> source = MakeOwned<TXMLStringSerializer>();
-    source->SetText(std::move(text));
+    source->SetText(text);
     TOwned<TXMLElement> root = MakeOwned<TXMLElement>();
     root->ReadFrom(*source);
     return root;
@@ -61,8 +61,8 @@ void ReadRecord(TXMLElement& element, IPortalObject* record) {
     ObjectOf(record).ReadFrom(element);
 }
 
-void ReadRecordXml(std::string text, IPortalObject* record, int maxDepth) {
-    TOwned<TXMLElement> root = ParseXml(std::move(text), maxDepth);
+void ReadRecordXml(std::string_view text, IPortalObject* record, int maxDepth) {
+    TOwned<TXMLElement> root = ParseXml(text, maxDepth);
     ReadRecord(*root, record);
 }
 

@@ -23,13 +23,14 @@ std::string RecordToXml(IPortalObject* record, std::string_view rootName);
 std::string RecordToXml(IPortalObject* record);
 
 // Parses XML text into an element tree. Raises EPortalServiceError for
-// malformed text and for elements nested deeper than maxDepth.
-TOwned<TXMLElement> ParseXml(std::string text, int maxDepth);
+// malformed text and for elements nested deeper than maxDepth. The text is
+// read where it is; the tree keeps no reference to it.
+TOwned<TXMLElement> ParseXml(std::string_view text, int maxDepth);
 
 // Fills record from an element tree.
 void ReadRecord(TXMLElement& element, IPortalObject* record);
 // Parses text and fills record from it.
-void ReadRecordXml(std::string text, IPortalObject* record, int maxDepth);
+void ReadRecordXml(std::string_view text, IPortalObject* record, int maxDepth);
 
 // The envelope: a "Records" root with one child per record, in order.
 std::string RecordsToXml(const std::vector<ComPtr<IPRT_Object>>& records);
