@@ -12,7 +12,9 @@
 //       random among the grown ones): start-up and sign-in included, and
 //       the inserts alone (every station signed in before the clock starts);
 //   (c) RequestClasses of the production classes to a ready class info,
-//       beside parsing the same answer text alone;
+//       beside parsing the same answer text alone: a full load (the cache
+//       holds no answer for these classes) and a reload that the server
+//       answers "not modified" (the definitions are unchanged);
 // and the database size per million test results (the pages in use; pages
 // left free, for example by an upgrade, are reused by later writes).
 // PORTAL_BENCHMARK_PARTS ("a", "bc", ...) runs some of the parts only.
@@ -276,14 +278,29 @@ int main(int argc, char** argv) {
     }
 
     // (c) class info of the production classes, against parsing its text.
+    // Each run discards its first round (the server renders its answer
+    // then, the allocator grows).
     if (!Wanted("c")) {
         return 0;
     }
-    std::vector<double> loads;
-    for (int i = 0; i < 5; ++i) {
+    constexpr int kRuns = 20;
+    const WideString production = WideString::FromUtf8(kProductionClasses);
+    std::vector<double> fullLoads;
+    std::vector<double> reloads;
+    for (int i = 0; i <= kRuns; ++i) {
+        // Board kinds alone first: the cache then holds no answer for the
+        // production classes and loads them in full.
+        manager.RequestClasses(WideString::FromUtf8("EPM_BoardKind"), 1);
         auto begin = Clock::now();
-        manager.RequestClasses(WideString::FromUtf8(kProductionClasses), 1);
-        loads.push_back(Milliseconds(Clock::now() - begin));
+        manager.RequestClasses(production, 1);
+        double full = Milliseconds(Clock::now() - begin);
+        begin = Clock::now();
+        manager.RequestClasses(production, 1);
+        double reload = Milliseconds(Clock::now() - begin);
+        if (i > 0) {
+            fullLoads.push_back(full);
+            reloads.push_back(reload);
+        }
     }
     httplib::Client client("127.0.0.1", server.Port());
     auto signIn = client.Post(
@@ -296,30 +313,39 @@ int main(int argc, char** argv) {
     signInResult->GetSessionToken(&token);
     std::vector<double> fetches;
     std::string body;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i <= kRuns; ++i) {
         auto begin = Clock::now();
         auto text = client.Get(
             httplib::append_query_params(portal::kClassInfoPath, {{"classes", kProductionClasses}}),
             {{"Authorization", "Bearer " + token.ToUtf8()}});
-        fetches.push_back(Milliseconds(Clock::now() - begin));
+        if (i > 0) {
+            fetches.push_back(Milliseconds(Clock::now() - begin));
+        }
         body = text->body;
     }
     std::vector<double> parses;
     std::vector<double> reads;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i <= kRuns; ++i) {
         auto begin = Clock::now();
         TOwned<TXMLElement> root = ParseXml(body, 32);
-        parses.push_back(Milliseconds(Clock::now() - begin));
+        double parse = Milliseconds(Clock::now() - begin);
         auto info = NewRecord<TEPM_ClassInfo>();
         ReadRecord(*root, info.As<IPortalObject>().Get());
-        reads.push_back(Milliseconds(Clock::now() - begin));
+        if (i > 0) {
+            parses.push_back(parse);
+            reads.push_back(Milliseconds(Clock::now() - begin));
+        }
     }
-    std::printf("(c) %d elements, answer %.1f MB: RequestClasses median %.1f ms (of which the "
-                "server's answer, fetched alone, %.1f ms); bare XML parse %.1f ms (x%.2f); parse "
-                "and read into records %.1f ms (x%.2f)\n",
-                manager.TestElementsCount(), static_cast<double>(body.size()) / 1e6,
-                Percentile(loads, 0.5), Percentile(fetches, 0.5), Percentile(parses, 0.5),
-                Percentile(loads, 0.5) / Percentile(parses, 0.5), Percentile(reads, 0.5),
-                Percentile(loads, 0.5) / Percentile(reads, 0.5));
+    double parse = Percentile(parses, 0.5);
+    std::printf("(c) %d elements, answer %.1f MB, medians of %d runs: bare XML parse %.1f ms; "
+                "parse and read into records %.1f ms; the server's full answer fetched alone "
+                "%.1f ms\n",
+                manager.TestElementsCount(), static_cast<double>(body.size()) / 1e6, kRuns, parse,
+                Percentile(reads, 0.5), Percentile(fetches, 0.5));
+    std::printf("(c) RequestClasses, full load: %.1f ms (x%.2f the bare parse)\n",
+                Percentile(fullLoads, 0.5), Percentile(fullLoads, 0.5) / parse);
+    std::printf("(c) RequestClasses, reload answered \"not modified\": %.1f ms (x%.2f the bare "
+                "parse)\n",
+                Percentile(reloads, 0.5), Percentile(reloads, 0.5) / parse);
     return 0;
 }

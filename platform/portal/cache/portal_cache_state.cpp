@@ -5,11 +5,13 @@
 #include "platform/portal/cache/cache_files.h"
 #include "platform/portal/protocol/portal_protocol.h"
 #include "platform/portal/protocol/record_xml.h"
+#include "records/date_time_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <httplib.h>
 #include <iostream>
-#include <set>
+#include <sstream>
 
 namespace ostrel {
 
@@ -20,9 +22,13 @@ namespace {
 constexpr int kMaxAnswerDepth = 32;
 constexpr std::string_view kOfflineHeader = "OSTREL-CLASSINFO ";
 
-std::filesystem::path OfflineCopyPath() {
-    return PortalCacheFolder() / "classinfo.xml";
-}
+// The offline copy: a header line "OSTREL-CLASSINFO FETCHED [TAG CLASSES]"
+// (FETCHED a day count, CLASSES the sorted class names joined by commas), then
+// the server's answer as received.
+constexpr const char* kOfflineCopyFile = "classinfo.xml";
+// Beside it, "TAG CHECKED": when the server last answered that the copy with
+// that tag is current.
+constexpr const char* kCheckTimeFile = "classinfo.checked";
 
 std::set<std::string> SplitClassNames(const std::string& text) {
     std::set<std::string> names;
@@ -38,6 +44,39 @@ std::set<std::string> SplitClassNames(const std::string& text) {
         }
     }
     return names;
+}
+
+std::string JoinedClassNames(const std::set<std::string>& names) {
+    std::string joined;
+    for (const auto& name : names) {
+        joined += (joined.empty() ? "" : ",") + name;
+    }
+    return joined;
+}
+
+// An entity tag that can be kept in the offline copy's header line: not
+// empty, without blanks or control characters.
+bool KeepableTag(const std::string& tag) {
+    return !tag.empty() && std::none_of(tag.begin(), tag.end(), [](char c) {
+        return static_cast<unsigned char>(c) <= ' ' || c == 0x7f;
+    });
+}
+
+void SetLastRefreshed(IEPM_ClassInfo* info, const std::set<std::string>& names, TDateTime when) {
+#define OSTREL_REFRESH_LIST(List, IEntry, EntryName, TEntry)                                       \
+    if (names.contains(EntryName)) {                                                               \
+        int32_t count = 0;                                                                         \
+        CheckStatus(info->List##Count(&count));                                                    \
+        for (int32_t i = 0; i < count; ++i) {                                                      \
+            ComPtr<IEntry> entry;                                                                  \
+            CheckStatus(info->Get##List##Item(i, entry.Out()));                                    \
+            if (entry) {                                                                           \
+                CheckStatus(entry->SetLastRefreshed(when));                                        \
+            }                                                                                      \
+        }                                                                                          \
+    }
+    OSTREL_LISTS_EPM_ClassInfo(OSTREL_REFRESH_LIST)
+#undef OSTREL_REFRESH_LIST
 }
 
 // Replaces the lists of the named classes in target with source's entries.
@@ -117,20 +156,29 @@ HResult TPortalCacheState::CallWith(ComPtr<IPRT_Result> answer,
 }
 
 HResult TPortalCacheState::RequestClasses(const std::string& classNames) {
+    std::set<std::string> names = SplitClassNames(classNames);
+    std::string classes = JoinedClassNames(names);
+    bool holding = ready_ && !classTag_.empty() && taggedClasses_ == classes;
     auto answer = NewRecord<TEPM_ClassInfo>();
     std::string text;
+    std::string tag;
     TOwned<TXMLElement> tree;
     try {
         THttpAnswer http = connection_.Get(
-            httplib::append_query_params(portal::kClassInfoPath, {{"classes", classNames}}));
+            httplib::append_query_params(portal::kClassInfoPath, {{"classes", classNames}}),
+            holding ? classTag_ : std::string());
         if (http.Status == 401) {
             connection_.DropSession();
+        }
+        if (holding && http.Status == 304) {
+            return KeepClassInfo(names, http);
         }
         // The text is kept for the offline copy; the tree is freed by the
         // thread that writes the copy.
         tree = ParseXml(http.Body, kMaxAnswerDepth);
         ReadRecord(*tree, answer.As<IPortalObject>().Get());
         text = std::move(http.Body);
+        tag = http.Header("ETag");
     } catch (const std::exception& failure) {
         return FallBack(failure.what());
     }
@@ -141,14 +189,31 @@ HResult TPortalCacheState::RequestClasses(const std::string& classNames) {
     if (success != 1) {
         return FallBack(message.ToUtf8());
     }
-    ReplaceLists(classInfo_.Get(), answer.As<IEPM_ClassInfo>().Get(), SplitClassNames(classNames));
+    ReplaceLists(classInfo_.Get(), answer.As<IEPM_ClassInfo>().Get(), names);
     classInfo_->SetMessage(message);
     classInfo_->SetSuccess(1);
     index_.Clear();
     ready_ = true;
     offlineCopy_ = false;
     fetchedAt_ = Clock().Now();
+    classTag_ = KeepableTag(tag) ? tag : std::string();
+    taggedClasses_ = classes;
+    serverMessage_ = message.ToUtf8();
     SaveOfflineCopy(std::move(text), std::move(tree));
+    return S_OK;
+}
+
+HResult TPortalCacheState::KeepClassInfo(const std::set<std::string>& names,
+                                         const THttpAnswer& http) {
+    TDateTime answeredAt =
+        ParseDateTimeText(http.Header(portal::kAnswerTimeHeader), TDateTimeKind::DateTime,
+                          /*xmlFormat=*/true, DefaultLocaleSettings());
+    SetLastRefreshed(classInfo_.Get(), names, answeredAt != 0 ? answeredAt : Clock().Now());
+    classInfo_->SetMessage(WideString::FromUtf8(serverMessage_));
+    classInfo_->SetSuccess(1);
+    offlineCopy_ = false;
+    fetchedAt_ = Clock().Now();
+    SaveCheckTime();
     return S_OK;
 }
 
@@ -172,20 +237,41 @@ std::string TPortalCacheState::DescribeFetchTime() const {
 }
 
 void TPortalCacheState::SaveOfflineCopy(std::string answer, TOwned<TXMLElement> tree) {
+    char fetched[32];
+    std::snprintf(fetched, sizeof fetched, "%.9f", fetchedAt_);
+    std::string header = std::string(kOfflineHeader) + fetched;
+    if (!classTag_.empty()) {
+        header += " " + classTag_ + " " + taggedClasses_;
+    }
+    WriteInBackground(kOfflineCopyFile, header + "\n" + answer, std::move(tree));
+}
+
+void TPortalCacheState::SaveCheckTime() {
+    // A write still going on began moments ago and notes a time as good;
+    // the caller does not wait for the disk.
+    if (saving_.joinable() && !savingDone_) {
+        return;
+    }
+    char checked[32];
+    std::snprintf(checked, sizeof checked, " %.9f\n", fetchedAt_);
+    WriteInBackground(kCheckTimeFile, classTag_ + checked, nullptr);
+}
+
+void TPortalCacheState::WriteInBackground(const char* fileName, std::string bytes,
+                                          TOwned<TXMLElement> tree) {
     FinishSaving(/*report=*/true);
-    char header[64];
-    std::snprintf(header, sizeof header, "%.*s%.9f\n", static_cast<int>(kOfflineHeader.size()),
-                  kOfflineHeader.data(), fetchedAt_);
-    saving_ = std::thread([this, head = std::string(header), text = std::move(answer),
-                           tree = std::move(tree)]() mutable {
-        tree.reset();
-        try {
-            WritePrivateFile(OfflineCopyPath(), head + text);
-        } catch (const std::exception& failure) {
-            std::lock_guard lock(savingMutex_);
-            savingFailure_ = failure.what();
-        }
-    });
+    savingDone_ = false;
+    saving_ =
+        std::thread([this, fileName, bytes = std::move(bytes), tree = std::move(tree)]() mutable {
+            tree.reset();
+            try {
+                WritePrivateFile(PortalCacheFolder() / fileName, bytes);
+            } catch (const std::exception& failure) {
+                std::lock_guard lock(savingMutex_);
+                savingFailure_ = failure.what();
+            }
+            savingDone_ = true;
+        });
 }
 
 void TPortalCacheState::FinishSaving(bool report) {
@@ -210,18 +296,39 @@ void TPortalCacheState::FinishSaving(bool report) {
 
 void TPortalCacheState::LoadOfflineCopy() {
     try {
-        std::optional<std::string> text = ReadWholeFile(OfflineCopyPath());
+        std::filesystem::path folder = PortalCacheFolder();
+        std::optional<std::string> text = ReadWholeFile(folder / kOfflineCopyFile);
         if (!text || !text->starts_with(kOfflineHeader)) {
             return;
         }
         size_t newline = text->find('\n');
-        double fetchedAt =
-            std::stod(text->substr(kOfflineHeader.size(), newline - kOfflineHeader.size()));
+        std::istringstream header(
+            text->substr(kOfflineHeader.size(), newline - kOfflineHeader.size()));
+        double fetchedAt = 0;
+        std::string tag;
+        std::string classes;
+        if (!(header >> fetchedAt)) {
+            throw std::runtime_error("no fetch time in its first line");
+        }
+        header >> tag >> classes;
         auto info = NewRecord<TEPM_ClassInfo>();
         ReadRecordXml(std::string_view(*text).substr(newline + 1), info.As<IPortalObject>().Get(),
                       kMaxAnswerDepth);
+        // Found current by the server after it was written: the data is as
+        // recent as that answer.
+        std::istringstream check(ReadWholeFile(folder / kCheckTimeFile).value_or(""));
+        std::string checkedTag;
+        double checkedAt = 0;
+        if (!tag.empty() && check >> checkedTag >> checkedAt && checkedTag == tag) {
+            fetchedAt = std::max(fetchedAt, checkedAt);
+        }
+        WideString message;
+        info->GetMessage(&message);
         classInfo_ = info.As<IEPM_ClassInfo>();
         fetchedAt_ = fetchedAt;
+        classTag_ = tag;
+        taggedClasses_ = classes;
+        serverMessage_ = message.ToUtf8();
         classInfo_->SetMessage(WideString::FromUtf8("offline copy of the production data fetched " +
                                                     DescribeFetchTime() +
                                                     "; not refreshed from the portal server yet"));

@@ -10,8 +10,10 @@
 #include "platform/portal/cache/portal_connection.h"
 #include "records/xml_element.h"
 
+#include <atomic>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -32,7 +34,11 @@ public:
 
     // RequestClasses: loads the named classes from the server, or falls back
     // to the class info already loaded (the offline copy when nothing came
-    // from the server since the library was loaded).
+    // from the server since the library was loaded). When the class info held
+    // is the server's answer for the same classes (also the offline copy), the
+    // request carries that answer's tag; a server whose definitions have not
+    // changed since answers "not modified", and the records held are kept,
+    // refreshed at the time of that answer.
     HResult RequestClasses(const std::string& classNames);
 
     // Sends a request and reads the answer as a TAnswer result. A server that
@@ -53,6 +59,9 @@ private:
     TPortalCacheState();
     HResult CallWith(ComPtr<IPRT_Result> answer, const std::function<THttpAnswer()>& request);
     void LoadOfflineCopy();
+    // The server answered that the class info held for the named classes is
+    // current.
+    HResult KeepClassInfo(const std::set<std::string>& names, const THttpAnswer& http);
     // Keeps the server's class info answer as received, so that nothing is
     // rendered again; a station loads its production classes in one request.
     // Written and synced on a thread of its own: the class info is ready
@@ -60,6 +69,12 @@ private:
     // is freed on that thread too: a large answer's tree takes a good part of
     // reading it to free.
     void SaveOfflineCopy(std::string answer, TOwned<TXMLElement> tree);
+    // Notes beside the offline copy when its data was last found current
+    // (not while a file is still being written).
+    void SaveCheckTime();
+    // Writes a file of the cache folder on the saving thread, after the file
+    // being written, and frees tree there.
+    void WriteInBackground(const char* fileName, std::string bytes, TOwned<TXMLElement> tree);
     // Waits for the copy being written and reports when it failed.
     void FinishSaving(bool report);
     HResult FallBack(const std::string& reason);
@@ -72,8 +87,16 @@ private:
     bool ready_ = false;
     bool offlineCopy_ = false;
     TDateTime fetchedAt_ = 0;
+    // The tag of the server's answer that the class info holds, and the
+    // classes asked for (sorted names joined by commas); the tag is empty
+    // when the class info is no such answer.
+    std::string classTag_;
+    std::string taggedClasses_;
+    // The message of that answer.
+    std::string serverMessage_;
     TPortalMessageSink sink_;
     std::thread saving_;
+    std::atomic<bool> savingDone_ = true;
     std::mutex savingMutex_;
     std::string savingFailure_;
 };

@@ -3,6 +3,7 @@
 #include "platform/portal/protocol/portal_protocol.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <httplib.h>
 
@@ -19,13 +20,25 @@ std::string UrlOf(const std::string& address) {
     return address.find("://") == std::string::npos ? "http://" + address : address;
 }
 
+std::string LowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
 THttpAnswer Checked(httplib::Result result, const std::string& what) {
     if (!result) {
         throw EPortalUnreachable("the portal server did not answer " + what + ": " +
                                  httplib::to_string(result.error()));
     }
+    THttpAnswer answer;
+    answer.Status = result->status;
     // Megabytes for a large class info: moved, not copied.
-    return THttpAnswer{result->status, std::move(result->body)};
+    answer.Body = std::move(result->body);
+    for (const auto& [name, value] : result->headers) {
+        answer.Headers[LowerCase(name)] = value;
+    }
+    return answer;
 }
 
 } // namespace
@@ -85,12 +98,21 @@ httplib::Client& TPortalConnection::Client() {
     return *client_;
 }
 
-THttpAnswer TPortalConnection::Get(const std::string& path) {
+std::string THttpAnswer::Header(std::string name) const {
+    auto found = Headers.find(LowerCase(std::move(name)));
+    return found == Headers.end() ? std::string() : found->second;
+}
+
+THttpAnswer TPortalConnection::Get(const std::string& path, const std::string& ifNoneMatch) {
+    httplib::Headers headers{{"Authorization", "Bearer " + token_}};
+    if (!ifNoneMatch.empty()) {
+        headers.emplace("If-None-Match", ifNoneMatch);
+    }
     // The body is gathered in one buffer of the announced length, not grown
     // piece by piece (a class info answer has megabytes).
     std::string body;
     auto result = Client().Get(
-        path, httplib::Headers{{"Authorization", "Bearer " + token_}},
+        path, headers,
         [&](const httplib::Response& response) {
             if (response.has_header("Content-Length")) {
                 body.reserve(std::min<size_t>(

@@ -5,6 +5,7 @@
 
 #include "records/portal_service_error.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,12 @@ public:
 struct THttpAnswer {
     int Status = 0;
     std::string Body;
+    // Header fields by name in lower case.
+    std::map<std::string, std::string> Headers;
+
+    // The value of the field named so (in any letter case); empty when there
+    // is none.
+    std::string Header(std::string name) const;
 };
 
 class TPortalConnection {
@@ -54,7 +61,8 @@ public:
 
     // Requests with the session's token. Raise EPortalUnreachable without a
     // server, and EPortalServiceError when not signed in.
-    THttpAnswer Get(const std::string& path);
+    // Get sends If-None-Match with ifNoneMatch when that is not empty.
+    THttpAnswer Get(const std::string& path, const std::string& ifNoneMatch = {});
     THttpAnswer Post(const std::string& path, const std::string& body, const char* contentType);
 
 private:

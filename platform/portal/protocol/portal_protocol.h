@@ -24,6 +24,10 @@ inline constexpr const char* kXmlContentType = "text/xml; charset=utf-8";
 inline constexpr const char* kTextContentType = "text/plain; charset=utf-8";
 inline constexpr const char* kFormContentType = "application/x-www-form-urlencoded";
 
+// Header of a class info answer "304 Not Modified": the time of the answer as
+// the records' LastRefreshed is written in XML ("2026-12-13T08:30:00.250Z").
+inline constexpr const char* kAnswerTimeHeader = "Ostrel-Answer-Time";
+
 // The root element of a request that carries several records.
 inline constexpr const char* kRecordsElement = "Records";
 

@@ -4,8 +4,11 @@
 #include "platform/portal/protocol/record_xml.h"
 #include "platform/portal/server/comma_text.h"
 #include "platform/portal/server/secrets.h"
+#include "records/date_time_text.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <random>
 #include <sodium.h>
 #include <stdexcept>
 #include <unordered_map>
@@ -208,6 +211,13 @@ std::string SevenDigits(int64_t number) {
 
 } // namespace
 
+TEpmService::TEpmService(IPortalStore& store, IClock& clock) : store_(store), clock_(clock) {
+    std::random_device random;
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%08x%08x", random(), random());
+    tagNonce_ = digits;
+}
+
 ComPtr<IEPM_ClassInfo> TEpmService::ClassInfo(const TCaller&, std::string_view classNames) {
     return BuildClassInfo(WantedTables(classNames), clock_.Now());
 }
@@ -257,6 +267,7 @@ TEpmService::TClassInfoText TEpmService::ClassInfoText(const TCaller&,
         std::string text = RecordToXml(BuildClassInfo(wanted, stamp).As<IPortalObject>().Get());
         auto made = std::make_shared<TRenderedClassInfo>();
         made->DefinitionVersion = version;
+        made->Tag = TagOf(wanted, version);
         made->Pieces = CutAt(text, RefreshedElement(stamp));
         rendered = made;
         std::lock_guard lock(renderedMutex_);
@@ -266,6 +277,30 @@ TEpmService::TClassInfoText TEpmService::ClassInfoText(const TCaller&,
         rendered_[key] = rendered;
     }
     return TClassInfoText(std::move(rendered), RefreshedElement(clock_.Now()));
+}
+
+std::string TEpmService::ClassInfoTag(const TCaller&, std::string_view classNames) {
+    return TagOf(WantedTables(classNames), store_.DefinitionVersion());
+}
+
+std::string TEpmService::TagOf(const std::vector<const TRecordTable*>& tables,
+                               int64_t version) const {
+    // The set of classes as a bit per registered table: the same for every
+    // order and repetition of the names, as is the answer.
+    uint64_t classes = 0;
+    for (const TRecordTable* table : tables) {
+        classes |= uint64_t{1} << (table - RecordTables().data());
+    }
+    char tag[96];
+    std::snprintf(tag, sizeof tag, "\"%s-%llx-%llx\"", tagNonce_.c_str(),
+                  static_cast<unsigned long long>(version),
+                  static_cast<unsigned long long>(classes));
+    return tag;
+}
+
+std::string TEpmService::AnswerTimeText() const {
+    return FormatDateTimeText(TDateTimeKind::DateTime, clock_.Now(), /*xmlFormat=*/true,
+                              DefaultLocaleSettings());
 }
 
 std::string TEpmService::ClassInfoXml(const TCaller& caller, std::string_view classNames) {

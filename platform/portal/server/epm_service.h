@@ -22,11 +22,12 @@ class TEpmService {
     // A rendered class info answer cut where LastRefreshed goes.
     struct TRenderedClassInfo {
         int64_t DefinitionVersion = 0;
+        std::string Tag;
         std::vector<std::string> Pieces;
     };
 
 public:
-    TEpmService(IPortalStore& store, IClock& clock) : store_(store), clock_(clock) {}
+    TEpmService(IPortalStore& store, IClock& clock);
 
     // The records of the named classes (registered names separated by commas
     // and blanks); every list of the class info is present, the ones not
@@ -39,6 +40,15 @@ public:
     // start does not read and render every definition again.
     class TClassInfoText;
     TClassInfoText ClassInfoText(const TCaller& caller, std::string_view classNames);
+    // The entity tag (quoted) of the class info ClassInfoText answers for
+    // classNames while the definitions stay as they are now. It is made of a
+    // random number drawn when the service is made (two databases, or one
+    // before and after a restart, never share a tag), the definition version
+    // and the set of classes asked for; LastRefreshed, which changes with
+    // every answer, is left out.
+    std::string ClassInfoTag(const TCaller& caller, std::string_view classNames);
+    // The time of an answer as its records' LastRefreshed is written.
+    std::string AnswerTimeText() const;
     std::string ClassInfoXml(const TCaller& caller, std::string_view classNames);
     // The boards whose UniqueID is in the host's comma text, and their
     // results.
@@ -76,8 +86,12 @@ private:
     void StoreConfigurationEntries(IStoreWriter& writer, const TCaller& caller, IPRT_Object* record,
                                    TDateTime now);
 
+    std::string TagOf(const std::vector<const TRecordTable*>& tables, int64_t version) const;
+
     IPortalStore& store_;
     IClock& clock_;
+    // Hexadecimal digits of a random number drawn at construction.
+    std::string tagNonce_;
     std::mutex renderedMutex_;
     // By the tables' names, in the order asked.
     std::unordered_map<std::string, std::shared_ptr<const TRenderedClassInfo>> rendered_;
@@ -90,6 +104,8 @@ class TEpmService::TClassInfoText {
 public:
     TClassInfoText(std::shared_ptr<const TRenderedClassInfo> rendered, std::string refreshed);
     size_t Size() const { return size_; }
+    // The entity tag of the text (see ClassInfoTag).
+    const std::string& Tag() const { return rendered_->Tag; }
     // The text from offset on, in parts, to out.
     void Write(size_t offset, const std::function<void(std::string_view)>& out) const;
     std::string Joined() const;

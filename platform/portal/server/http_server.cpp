@@ -120,6 +120,28 @@ std::vector<ComPtr<IPRT_Object>> ReadBodyRecords(const httplib::Request& request
     return ReadRecords(*root);
 }
 
+// True when an If-None-Match header value (a list of tags, "*" for any)
+// names tag; weak tags ("W/...") are compared by their opaque part.
+bool TagListed(std::string_view header, std::string_view tag) {
+    while (!header.empty()) {
+        size_t comma = header.find(',');
+        std::string_view item = header.substr(0, comma);
+        header = comma == std::string_view::npos ? std::string_view() : header.substr(comma + 1);
+        size_t first = item.find_first_not_of(" \t");
+        if (first == std::string_view::npos) {
+            continue;
+        }
+        item = item.substr(first, item.find_last_not_of(" \t") + 1 - first);
+        if (item.starts_with("W/")) {
+            item.remove_prefix(2);
+        }
+        if (item == "*" || item == tag) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Runs an operation and answers with its record, or with a refusal of the
 // answer class: the caller's input never crashes the server.
 template <class Operation>
@@ -207,11 +229,24 @@ void TPortalHttpServer::AddRoutes() {
     server_->Get(portal::kClassInfoPath, [=, this](const Request& request, Response& response) {
         Answer(response, TEPM_ClassInfo::StaticClass(), [&] {
             TCaller caller = sessions_.Authenticate(BearerToken(request), request.remote_addr);
+            std::string classes = request.get_param_value("classes");
+            // A station that holds the answer for the current definitions
+            // gets no body again, only the time of this answer.
+            if (request.has_header("If-None-Match")) {
+                std::string tag = epm_.ClassInfoTag(caller, classes);
+                if (TagListed(request.get_header_value("If-None-Match"), tag)) {
+                    response.status = 304;
+                    response.set_header("ETag", tag);
+                    response.set_header(portal::kAnswerTimeHeader, epm_.AnswerTimeText());
+                    return ComPtr<IPortalObject>();
+                }
+            }
             // Megabytes of text for a large definition set: written from the
             // kept pieces through a buffer, never joined.
-            auto text = std::make_shared<TEpmService::TClassInfoText>(
-                epm_.ClassInfoText(caller, request.get_param_value("classes")));
+            auto text =
+                std::make_shared<TEpmService::TClassInfoText>(epm_.ClassInfoText(caller, classes));
             response.status = 200;
+            response.set_header("ETag", text->Tag());
             response.set_content_provider(
                 text->Size(), portal::kXmlContentType,
                 [text](size_t offset, size_t, httplib::DataSink& sink) {

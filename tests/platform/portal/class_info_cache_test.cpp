@@ -7,6 +7,8 @@
 #include "platform/portal/server/session_service.h"
 #include "store_fixture.h"
 
+#include <set>
+
 namespace ostrel {
 namespace {
 
@@ -83,6 +85,57 @@ TEST_F(ClassInfoCacheTest, ChangesByAnotherProgramAreSeenAndResultsChangeNothing
     Sql("UPDATE EPM_Board SET ComputerName = 'elsewhere'");
     Sql("DELETE FROM EPM_TestResult");
     EXPECT_EQ(store_->DefinitionVersion(), version);
+}
+
+TEST_F(ClassInfoCacheTest, TagNamesTheDefinitionsAndClassesButNotTheAnswerTime) {
+    const std::string tag = epm_.ClassInfoTag(*editor_, kClasses);
+    EXPECT_EQ(epm_.ClassInfoText(*editor_, kClasses).Tag(), tag);
+    EXPECT_TRUE(tag.starts_with('"') && tag.ends_with('"')) << tag;
+    clock_.Advance(std::chrono::minutes(5));
+    // The same set of classes in any order and repetition: the same answer.
+    const char* kSameClasses[] = {kClasses, "PRT_Attachment EPM_StationConfiguration EPM_TestStage",
+                                  "EPM_TestStage,EPM_TestStage, PRT_Attachment, "
+                                  "EPM_StationConfiguration"};
+    for (const char* classes : kSameClasses) {
+        SCOPED_TRACE(classes);
+        EXPECT_EQ(epm_.ClassInfoTag(*editor_, classes), tag);
+        EXPECT_EQ(epm_.ClassInfoText(*editor_, classes).Tag(), tag);
+    }
+    const char* kOtherClasses[] = {"EPM_TestStage, EPM_StationConfiguration",
+                                   "EPM_TestStage, EPM_StationConfiguration, PRT_Attachment, "
+                                   "EPM_Test",
+                                   "EPM_BoardKind"};
+    std::set<std::string> tags{tag};
+    for (const char* classes : kOtherClasses) {
+        SCOPED_TRACE(classes);
+        std::string other = epm_.ClassInfoTag(*editor_, classes);
+        EXPECT_TRUE(tags.insert(other).second) << other;
+        EXPECT_EQ(epm_.ClassInfoText(*editor_, classes).Tag(), other);
+    }
+    EXPECT_THROW(epm_.ClassInfoTag(*editor_, "NoSuchClass"), ERequestRefused);
+
+    // Boards and results are no definitions; a change of a definition by
+    // another program gives a new tag, on the new text as well.
+    Sql("UPDATE EPM_Board SET ComputerName = 'elsewhere'");
+    EXPECT_EQ(epm_.ClassInfoTag(*editor_, kClasses), tag);
+    Sql("UPDATE EPM_TestStage SET StageName = 'Renamed by hand' WHERE Id = 1");
+    std::string changed = epm_.ClassInfoTag(*editor_, kClasses);
+    EXPECT_NE(changed, tag);
+    EXPECT_EQ(epm_.ClassInfoText(*editor_, kClasses).Tag(), changed);
+
+    // Another service over the same database (a restarted server) never
+    // answers with the tag of this one.
+    TEpmService restarted{*store_, clock_};
+    EXPECT_NE(restarted.ClassInfoTag(*editor_, kClasses), changed);
+    EXPECT_EQ(restarted.ClassInfoText(*editor_, kClasses).Tag(),
+              restarted.ClassInfoTag(*editor_, kClasses));
+}
+
+TEST_F(ClassInfoCacheTest, AnswerTimeIsWrittenAsTheRecordsLastRefreshed) {
+    clock_.Advance(std::chrono::minutes(7));
+    std::string answer = epm_.ClassInfoXml(*editor_, "EPM_TestStage");
+    std::string element = "<LastRefreshed>" + epm_.AnswerTimeText() + "</LastRefreshed>";
+    EXPECT_NE(answer.find(element), std::string::npos) << element;
 }
 
 TEST_F(ClassInfoCacheTest, AnExistingDatabaseGetsTheVersionOnceAndKeepsIt) {

@@ -1,7 +1,11 @@
 // The station's way to the portal, end to end: a real epm-server on a free
 // loopback port with a fresh demonstration database, reached through the
 // cache library as the EPM automatic manager finds it.
+#include "platform/portal/protocol/portal_protocol.h"
+#include "platform/portal/protocol/record_xml.h"
+#include "platform/portal/protocol/sign_in_result.h"
 #include "production/auto_manager_epm.h"
+#include "records/date_time_text.h"
 #include "server_process.h"
 
 #include <cstdio>
@@ -359,6 +363,159 @@ TEST_F(PortalEndToEndTest, RecordPagesShowOneRecordEscaped) {
     auto missing = client.Get("/records/{00000000-0000-0000-0000-000000000000}");
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404);
+}
+
+TEST_F(PortalEndToEndTest, ReloadWithUnchangedDefinitionsKeepsTheRecordsUntilOneChanges) {
+    SignInAs("editor");
+    Manager().RequestClasses(W(kProductionClasses), 1);
+    ComPtr<IEPM_BoardKind> kind = Manager().GetBoardKindsItem(0);
+    ComPtr<IEPM_TestStage> stage = Manager().GetTestStagesItem(0);
+    TDateTime firstAnswer = 0;
+    stage->GetLastRefreshed(&firstAnswer);
+    ASSERT_GT(firstAnswer, 0);
+    std::string message = Text(Manager().GetClassInfo(), &IEPM_ClassInfo::GetMessage);
+    kind->SetLastRefreshed(0);
+
+    // Not modified: the same records, refreshed at the time of the answer.
+    Manager().RequestClasses(W(kProductionClasses), 1);
+    ASSERT_TRUE(Manager().IsCacheReady());
+    EXPECT_EQ(Manager().GetBoardKindsItem(0).Get(), kind.Get());
+    EXPECT_EQ(Manager().GetTestStagesItem(0).Get(), stage.Get());
+    EXPECT_EQ(Manager().BoardKindsCount(), 3);
+    EXPECT_EQ(Manager().AttachmentsCount(), 10);
+    TDateTime refreshed = 0;
+    kind->GetLastRefreshed(&refreshed);
+    EXPECT_GE(refreshed, firstAnswer);
+    EXPECT_EQ(Text(Manager().GetClassInfo(), &IEPM_ClassInfo::GetMessage), message);
+    bool offline = true;
+    TDateTime fetchedAt = 0;
+    Connection()->GetClassInfoOrigin(&offline, &fetchedAt);
+    EXPECT_FALSE(offline);
+    EXPECT_GT(fetchedAt, 0);
+    // The same classes named in another order are the same request.
+    Manager().RequestClasses(W(std::string("PRT_Attachment, ") + kProductionClasses), 1);
+    EXPECT_EQ(Manager().GetBoardKindsItem(0).Get(), kind.Get());
+
+    // The editor adds a stage: the next request downloads the new data.
+    int32_t stages = Manager().TestStagesCount();
+    ComPtr<IEPM_TestStage> added = Manager().NewTestStage();
+    added->SetStageName(W("Burn-in chamber"));
+    added->SetBoardKindGUID(W(Text(kind, &IPRT_Object::GetGUID)));
+    auto list = NewRecord<TResult_ObjectList>();
+    list->AddObjectsItem(added.As<IPRT_Object>().Get());
+    TAnswer stored;
+    Manager().ManualCache()->AddRecords(1, list.Get(), 0, MakePortalCallback(stored));
+    ASSERT_TRUE(stored.Success()) << stored.Message;
+    Manager().RequestClasses(W(kProductionClasses), 1);
+    EXPECT_EQ(Manager().TestStagesCount(), stages + 1);
+    EXPECT_NE(Manager().GetBoardKindsItem(0).Get(), kind.Get());
+
+    // So is a change written into the database by another program.
+    kind = Manager().GetBoardKindsItem(0);
+    QueryDatabase(server_.Database(), "UPDATE EPM_BoardKind SET Description = 'Changed by hand'");
+    Manager().RequestClasses(W(kProductionClasses), 1);
+    EXPECT_NE(Manager().GetBoardKindsItem(0).Get(), kind.Get());
+    EXPECT_EQ(Text(Manager().GetBoardKindsItem(0), &IEPM_BoardKind::GetDescription),
+              "Changed by hand");
+}
+
+TEST_F(PortalEndToEndTest, AnotherClassListIsLoadedInFull) {
+    SignInAs("operator");
+    Manager().RequestClasses(W(kProductionClasses), 1);
+    ComPtr<IEPM_BoardKind> kind = Manager().GetBoardKindsItem(0);
+    Manager().RequestClasses(W("EPM_BoardKind"), 1);
+    EXPECT_NE(Manager().GetBoardKindsItem(0).Get(), kind.Get());
+    kind = Manager().GetBoardKindsItem(0);
+    Manager().RequestClasses(W("EPM_BoardKind"), 1);
+    EXPECT_EQ(Manager().GetBoardKindsItem(0).Get(), kind.Get());
+    Manager().RequestClasses(W(kProductionClasses), 1);
+    EXPECT_NE(Manager().GetBoardKindsItem(0).Get(), kind.Get());
+    EXPECT_GT(Manager().TestStagesCount(), 0);
+}
+
+TEST_F(PortalEndToEndTest, ConditionalClassInfoRequestsAreCheckedLikeAnyOther) {
+    httplib::Client client("127.0.0.1", server_.Port());
+    auto signIn = client.Post(
+        portal::kSignInPath,
+        {httplib::make_basic_authentication_header("operator", server_.Password("operator"))}, "",
+        portal::kTextContentType);
+    ASSERT_TRUE(signIn);
+    auto signedIn = NewRecord<TResult_SignIn>();
+    ReadRecordXml(signIn->body, signedIn.As<IPortalObject>().Get(), 8);
+    const std::string token = Text(signedIn, &IResult_SignIn::GetSessionToken);
+    auto get = [&](const std::string& classes, const std::string& bearer,
+                   const std::string& ifNoneMatch) {
+        httplib::Headers headers;
+        if (!bearer.empty()) {
+            headers.emplace("Authorization", "Bearer " + bearer);
+        }
+        if (!ifNoneMatch.empty()) {
+            headers.emplace("If-None-Match", ifNoneMatch);
+        }
+        return client.Get(
+            httplib::append_query_params(portal::kClassInfoPath, {{"classes", classes}}), headers);
+    };
+    auto full = get(kProductionClasses, token, "");
+    ASSERT_TRUE(full);
+    ASSERT_EQ(full->status, 200);
+    const std::string tag = full->get_header_value("ETag");
+    ASSERT_FALSE(tag.empty());
+
+    struct TConditional {
+        const char* Why;
+        std::string Classes;
+        std::string Bearer;
+        std::string IfNoneMatch;
+        int Status;
+    };
+    const TConditional kCases[] = {
+        {"current tag", kProductionClasses, token, tag, 304},
+        {"current tag in a list, weak", kProductionClasses, token, "\"other\", W/" + tag, 304},
+        {"any tag", kProductionClasses, token, "*", 304},
+        {"another tag", kProductionClasses, token, "\"other\"", 200},
+        {"the tag of another class list", "EPM_BoardKind, EPM_Test", token, tag, 200},
+        {"no session", kProductionClasses, "", tag, 401},
+        {"unknown session", kProductionClasses, std::string(64, '0'), tag, 401},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.Why);
+        auto answer = get(c.Classes, c.Bearer, c.IfNoneMatch);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, c.Status);
+        if (c.Status == 304) {
+            EXPECT_TRUE(answer->body.empty());
+            EXPECT_EQ(answer->get_header_value("ETag"), tag);
+            EXPECT_GT(ParseDateTimeText(answer->get_header_value(portal::kAnswerTimeHeader),
+                                        TDateTimeKind::DateTime, /*xmlFormat=*/true,
+                                        DefaultLocaleSettings()),
+                      0);
+        } else if (c.Status == 200) {
+            // The tag of the answer given: this one's for the same classes.
+            EXPECT_EQ(answer->get_header_value("ETag") == tag, c.Classes == kProductionClasses);
+            EXPECT_NE(answer->body.find("<EPM_ClassInfo"), std::string::npos);
+        } else {
+            auto refusal = NewRecord<TResult_AddUpdate>();
+            ReadRecordXml(answer->body, refusal.As<IPortalObject>().Get(), 8);
+            uint8_t success = 1;
+            refusal->GetSuccess(&success);
+            EXPECT_EQ(success, 0) << answer->body;
+        }
+    }
+
+    // An expired session is refused too, and the station keeps what it holds.
+    SignInAs("operator");
+    Manager().RequestClasses(W(kProductionClasses), 1);
+    QueryDatabase(server_.Database(), "UPDATE Sessions SET ExpiresAt = 1");
+    auto expired = get(kProductionClasses, token, tag);
+    ASSERT_TRUE(expired);
+    EXPECT_EQ(expired->status, 401);
+    ComPtr<IEPM_BoardKind> kind = Manager().GetBoardKindsItem(0);
+    Manager().RequestClasses(W(kProductionClasses), 1);
+    bool stillSignedIn = true;
+    Manager().Portal()->GetSignedIn(&stillSignedIn);
+    EXPECT_FALSE(stillSignedIn);
+    EXPECT_TRUE(Manager().IsCacheReady());
+    EXPECT_EQ(Manager().GetBoardKindsItem(0).Get(), kind.Get());
 }
 
 } // namespace

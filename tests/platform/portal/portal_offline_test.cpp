@@ -2,19 +2,29 @@
 // last, marked as an offline copy.
 #include "server_process.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <signal.h>
 #include <sys/stat.h>
 
 namespace ostrel {
 namespace {
 
+using testing::QueryDatabase;
 using testing::TChildProcess;
 using testing::TTestServer;
 
-std::string LoadClasses(const TTestServer& server, const std::string& password) {
-    TChildProcess station({std::string(OSTREL_BINARY_DIR) + "/bin/portal_station_client",
-                           server.Address(), "operator", password, "load-classes"});
+// The last line a station process printed.
+std::string LoadClasses(const TTestServer& server, const std::string& password,
+                        const std::string& extra = {}) {
+    std::vector<std::string> arguments{std::string(OSTREL_BINARY_DIR) +
+                                           "/bin/portal_station_client",
+                                       server.Address(), "operator", password, "load-classes"};
+    if (!extra.empty()) {
+        arguments.push_back(extra);
+    }
+    TChildProcess station(arguments);
     std::string line;
     std::string last;
     while (station.ReadLine(line)) {
@@ -22,6 +32,20 @@ std::string LoadClasses(const TTestServer& server, const std::string& password) 
     }
     EXPECT_EQ(station.Wait(), 0);
     return last;
+}
+
+// The board kinds' names a station process loaded.
+std::string LoadKindNames(const TTestServer& server) {
+    return LoadClasses(server, server.Password("operator"), "names");
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
 TEST(PortalOfflineTest, RestartedStationWithoutServerShowsTheLastLoadedData) {
@@ -38,6 +62,44 @@ TEST(PortalOfflineTest, RestartedStationWithoutServerShowsTheLastLoadedData) {
     // Without a copy on disk there is nothing to show.
     std::filesystem::remove(server.Folder() / "cache/ostrel/portal/classinfo.xml");
     EXPECT_EQ(LoadClasses(server, server.Password("operator")), "ready 0 offline 0 kinds 0");
+}
+
+TEST(PortalOfflineTest, RestartedStationRevalidatesItsCopyAndDownloadsChanges) {
+    const std::string kKindName = "<BoardKindName>QB-KX2<";
+    const std::string kChangedKindName = "<BoardKindName>QB-KX9<";
+    TTestServer server;
+    setenv("XDG_CACHE_HOME", (server.Folder() / "cache").c_str(), 1);
+    const std::filesystem::path copy = server.Folder() / "cache/ostrel/portal/classinfo.xml";
+    const std::string names = LoadKindNames(server);
+    ASSERT_NE(names.find("QB-KX2"), std::string::npos) << names;
+
+    // A name changed in the copy on disk only: a station that only asks
+    // whether its copy is current shows it.
+    std::string text = ReadFile(copy);
+    size_t at = text.find(kKindName);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, kKindName.size(), kChangedKindName);
+    WriteFile(copy, text);
+    std::string kept = names;
+    kept.replace(kept.find("QB-KX2"), 6, "QB-KX9");
+    EXPECT_EQ(LoadKindNames(server), kept);
+    EXPECT_EQ(LoadClasses(server, server.Password("operator")), "ready 1 offline 0 kinds 3");
+
+    // Once a definition changes the data is downloaded again, and the copy
+    // with it.
+    QueryDatabase(server.Database(), "UPDATE EPM_BoardKind SET Description = 'Changed by hand'");
+    EXPECT_EQ(LoadKindNames(server), names);
+    EXPECT_NE(ReadFile(copy).find("Changed by hand"), std::string::npos);
+
+    // A copy from before a server restart is downloaded again as well.
+    text = ReadFile(copy);
+    at = text.find(kKindName);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, kKindName.size(), kChangedKindName);
+    WriteFile(copy, text);
+    server.Kill(SIGTERM);
+    server.Start();
+    EXPECT_EQ(LoadKindNames(server), names);
 }
 
 } // namespace

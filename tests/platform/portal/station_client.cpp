@@ -8,9 +8,10 @@
 //     failure. With on-signal it signs in, finds the test and the board, then
 //     prints "ready" and waits for SIGUSR1 before the first insert (the
 //     benchmark times the inserts alone).
-//   portal_station_client ADDRESS USER PASSWORD load-classes
+//   portal_station_client ADDRESS USER PASSWORD load-classes [names]
 //     signs in (a failure is printed, not fatal), loads the production classes
-//     and prints "ready R offline O kinds N".
+//     and prints "ready R offline O kinds N"; with names then also "names "
+//     and the board kinds' names in list order, joined by commas.
 #include "production/auto_manager_epm.h"
 
 #include <cstdio>
@@ -89,7 +90,7 @@ int AddResults(TAutoManager_EPM& manager, const std::string& uniqueId, int count
     return 0;
 }
 
-int LoadClasses(TAutoManager_EPM& manager) {
+int LoadClasses(TAutoManager_EPM& manager, bool names) {
     try {
         manager.RequestClasses(W(kProductionClasses), 1);
     } catch (const std::exception& failure) {
@@ -100,6 +101,15 @@ int LoadClasses(TAutoManager_EPM& manager) {
     manager.Portal().As<IPortalConnection>()->GetClassInfoOrigin(&offline, &fetchedAt);
     std::printf("ready %d offline %d kinds %d\n", manager.IsCacheReady() ? 1 : 0, offline ? 1 : 0,
                 manager.BoardKindsCount());
+    if (names) {
+        std::string joined;
+        for (int32_t i = 0; i < manager.BoardKindsCount(); ++i) {
+            WideString name;
+            manager.GetBoardKindsItem(i)->GetBoardKindName(&name);
+            joined += (i > 0 ? "," : "") + name.ToUtf8();
+        }
+        std::printf("names %s\n", joined.c_str());
+    }
     return 0;
 }
 
@@ -120,11 +130,15 @@ int main(int argc, char** argv) {
     HResult signedIn = manager->Portal().As<IPortalConnection>()->SignIn(W(argv[1]), W(argv[2]),
                                                                          W(argv[3]), &message);
     std::string command = argv[4];
-    if (command == "load-classes") {
+    if (command == "load-classes" && (argc == 5 || argc == 6)) {
+        bool names = argc == 6 && std::string(argv[5]) == "names";
+        if (argc == 6 && !names) {
+            return 2;
+        }
         if (Failed(signedIn)) {
             std::printf("sign-in failed %s\n", message.ToUtf8().c_str());
         }
-        return LoadClasses(*manager);
+        return LoadClasses(*manager, names);
     }
     if (Failed(signedIn)) {
         std::printf("failed %s\n", message.ToUtf8().c_str());
