@@ -4,7 +4,7 @@
 // an error result, never in a crash.
 #include "platform/portal/protocol/portal_protocol.h"
 #include "platform/portal/protocol/record_xml.h"
-#include "platform/portal/server/comma_text.h"
+#include "common/comma_text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "production/ostrel.h"
 
+#include "common/comma_text.h"
 #include "common/services/services.h"
 #include "production/display_date.h"
 #include "production/production_texts.h"

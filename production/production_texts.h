@@ -1,6 +1,5 @@
 // Text forms shared by the production controller and the identification
-// dialogs: batch and vendor names, batch numbers, the host's comma text and
-// the Index order of stages and elements.
+// dialogs: batch and vendor names, batch numbers, the Index order of stages and elements.
 #pragma once
 
 #include "common/com/com_ptr.h"
@@ -34,13 +33,6 @@ uint64_t HexTextValue(std::string_view text);
 // case) gives the real one. Every other number, and a type not listed,
 // stays as it is.
 int64_t BoardModelBatchNumber(std::string_view boardType, int64_t batchNumber);
-
-// Items joined by commas; an item holding a blank, a control character, a
-// comma or a double quote is enclosed in double quotes with inner quotes
-// doubled.
-std::string CommaText(const std::vector<std::string>& items);
-// The reverse: items of a comma text, quoted ones unquoted.
-std::vector<std::string> ParseCommaText(std::string_view text);
 
 // The Index text read as a decimal integer; 0 when it is not one.
 int32_t IndexKey(const WideString& index);

@@ -1,5 +1,5 @@
-// Batch and vendor names, batch numbers, the host's comma text and the Index
-// order of stages and elements.
+// Batch and vendor names, batch numbers, the Index order of stages and
+// elements, and the grids' dates.
 #include "production/display_date.h"
 #include "production/production_texts.h"
 #include "records/epm_records.h"
@@ -45,30 +45,6 @@ TEST(ProductionTextsTest, BatchNumberIsTheTrailingDigits) {
         EXPECT_EQ(BatchNumberOfName(c.Name), c.Number);
     }
     EXPECT_EQ(BatchNumberOfName(BatchName(4711)), 4711);
-}
-
-TEST(ProductionTextsTest, CommaTextQuotesWhatNeedsIt) {
-    struct Case {
-        std::vector<std::string> Items;
-        const char* Text;
-    };
-    const Case kCases[] = {
-        {{"0A00000012345609", "B1"}, "0A00000012345609,B1"},
-        {{"A,B", "C"}, "\"A,B\",C"},
-        {{"with blank"}, "\"with blank\""},
-        {{"say \"hi\""}, "\"say \"\"hi\"\"\""},
-        {{"tab\there"}, "\"tab\there\""},
-        {{""}, ""},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.Text);
-        EXPECT_EQ(CommaText(c.Items), c.Text);
-        if (!c.Items[0].empty()) {
-            EXPECT_EQ(ParseCommaText(c.Text), c.Items);
-        }
-    }
-    EXPECT_TRUE(ParseCommaText("").empty());
-    EXPECT_EQ(ParseCommaText("a,,b"), (std::vector<std::string>{"a", "", "b"}));
 }
 
 std::vector<std::string> Names(const std::vector<ComPtr<IEPM_TestStage>>& stages) {

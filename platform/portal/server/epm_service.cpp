@@ -2,7 +2,7 @@
 
 #include "common/com/guard.h"
 #include "platform/portal/protocol/record_xml.h"
-#include "platform/portal/server/comma_text.h"
+#include "common/comma_text.h"
 #include "platform/portal/server/secrets.h"
 #include "records/date_time_text.h"
 

@@ -1,5 +1,4 @@
-#include "platform/portal/server/comma_text.h"
-#include "production/production_texts.h"
+#include "common/comma_text.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +26,26 @@ TEST(CommaTextTest, SplitsTheHostsCommaText) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.Text);
         EXPECT_EQ(SplitCommaText(c.Text), c.Items);
+    }
+}
+
+TEST(CommaTextTest, QuotesWhatNeedsIt) {
+    struct Case {
+        std::vector<std::string> Items;
+        const char* Text;
+    };
+    const Case kCases[] = {
+        {{"0A00000012345609", "B1"}, "0A00000012345609,B1"},
+        {{"A,B", "C"}, "\"A,B\",C"},
+        {{"with blank"}, "\"with blank\""},
+        {{"say \"hi\""}, "\"say \"\"hi\"\"\""},
+        {{"tab\there"}, "\"tab\there\""},
+        {{""}, ""},
+        {{}, ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(CommaText(c.Items), c.Text);
     }
 }
 

@@ -9,6 +9,9 @@
 
 namespace ostrel {
 
+// Items joined by commas, quoted where needed.
+std::string CommaText(const std::vector<std::string>& items);
+
 // The items of a comma text, read as the host reads it: blanks and control
 // characters around items are passed over, and also end an unquoted item; a
 // quoted item runs to its closing quote ("" standing for one quote), or to

@@ -1,4 +1,4 @@
-#include "platform/portal/server/comma_text.h"
+#include "common/comma_text.h"
 
 namespace ostrel {
 
@@ -8,7 +8,39 @@ bool IsBlank(char c) {
     return c != '\0' && static_cast<unsigned char>(c) <= ' ';
 }
 
+bool NeedsQuotes(std::string_view item) {
+    for (char c : item) {
+        if (static_cast<unsigned char>(c) <= ' ' || c == ',' || c == '"') {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+std::string CommaText(const std::vector<std::string>& items) {
+    std::string text;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            text += ',';
+        }
+        const std::string& item = items[i];
+        if (!NeedsQuotes(item)) {
+            text += item;
+            continue;
+        }
+        text += '"';
+        for (char c : item) {
+            text += c;
+            if (c == '"') {
+                text += '"';
+            }
+        }
+        text += '"';
+    }
+    return text;
+}
 
 std::vector<std::string> SplitCommaText(std::string_view text) {
     std::vector<std::string> items;
