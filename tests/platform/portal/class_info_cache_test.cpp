@@ -94,16 +94,16 @@ TEST_F(ClassInfoCacheTest, TagNamesTheDefinitionsAndClassesButNotTheAnswerTime) 
     clock_.Advance(std::chrono::minutes(5));
     // The same set of classes in any order and repetition: the same answer.
     const char* kSameClasses[] = {kClasses, "PRT_Attachment EPM_StationConfiguration EPM_TestStage",
-                                  "EPM_TestStage,EPM_TestStage, PRT_Attachment, "
-                                  "EPM_StationConfiguration"};
+                                  ("EPM_TestStage,EPM_TestStage, PRT_Attachment, "
+                                   "EPM_StationConfiguration")};
     for (const char* classes : kSameClasses) {
         SCOPED_TRACE(classes);
         EXPECT_EQ(epm_.ClassInfoTag(*editor_, classes), tag);
         EXPECT_EQ(epm_.ClassInfoText(*editor_, classes).Tag(), tag);
     }
     const char* kOtherClasses[] = {"EPM_TestStage, EPM_StationConfiguration",
-                                   "EPM_TestStage, EPM_StationConfiguration, PRT_Attachment, "
-                                   "EPM_Test",
+                                   ("EPM_TestStage, EPM_StationConfiguration, PRT_Attachment, "
+                                    "EPM_Test"),
                                    "EPM_BoardKind"};
     std::set<std::string> tags{tag};
     for (const char* classes : kOtherClasses) {
