@@ -79,6 +79,27 @@ void SetLastRefreshed(IEPM_ClassInfo* info, const std::set<std::string>& names, 
 #undef OSTREL_REFRESH_LIST
 }
 
+// The entries of the named lists, in list order, by identity: a caller that
+// added, removed or replaced an entry since the load shows as another
+// sequence. (Definitions change through the server, which changes the tag;
+// an entry changed in place is not looked for.)
+std::vector<const void*> HeldEntries(IEPM_ClassInfo* info, const std::set<std::string>& names) {
+    std::vector<const void*> entries;
+#define OSTREL_HELD_LIST(List, IEntry, EntryName, TEntry)                                          \
+    if (names.contains(EntryName)) {                                                               \
+        int32_t count = 0;                                                                         \
+        CheckStatus(info->List##Count(&count));                                                    \
+        for (int32_t i = 0; i < count; ++i) {                                                      \
+            ComPtr<IEntry> entry;                                                                  \
+            CheckStatus(info->Get##List##Item(i, entry.Out()));                                    \
+            entries.push_back(entry.Get());                                                        \
+        }                                                                                          \
+    }
+    OSTREL_LISTS_EPM_ClassInfo(OSTREL_HELD_LIST)
+#undef OSTREL_HELD_LIST
+        return entries;
+}
+
 // Replaces the lists of the named classes in target with source's entries.
 void ReplaceLists(IEPM_ClassInfo* target, IEPM_ClassInfo* source,
                   const std::set<std::string>& names) {
@@ -158,7 +179,10 @@ HResult TPortalCacheState::CallWith(ComPtr<IPRT_Result> answer,
 HResult TPortalCacheState::RequestClasses(const std::string& classNames) {
     std::set<std::string> names = SplitClassNames(classNames);
     std::string classes = JoinedClassNames(names);
-    bool holding = ready_ && !classTag_.empty() && taggedClasses_ == classes;
+    // Only lists exactly as they were loaded are revalidated: a list a caller
+    // changed is loaded again in full.
+    bool holding = ready_ && !classTag_.empty() && taggedClasses_ == classes &&
+                   HeldEntries(classInfo_.Get(), names) == heldEntries_;
     auto answer = NewRecord<TEPM_ClassInfo>();
     std::string text;
     std::string tag;
@@ -198,6 +222,7 @@ HResult TPortalCacheState::RequestClasses(const std::string& classNames) {
     fetchedAt_ = Clock().Now();
     classTag_ = KeepableTag(tag) ? tag : std::string();
     taggedClasses_ = classes;
+    heldEntries_ = HeldEntries(classInfo_.Get(), names);
     serverMessage_ = message.ToUtf8();
     SaveOfflineCopy(std::move(text), std::move(tree));
     return S_OK;
@@ -328,6 +353,7 @@ void TPortalCacheState::LoadOfflineCopy() {
         fetchedAt_ = fetchedAt;
         classTag_ = tag;
         taggedClasses_ = classes;
+        heldEntries_ = HeldEntries(classInfo_.Get(), SplitClassNames(classes));
         serverMessage_ = message.ToUtf8();
         classInfo_->SetMessage(WideString::FromUtf8("offline copy of the production data fetched " +
                                                     DescribeFetchTime() +

@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace ostrel {
 
@@ -92,6 +93,8 @@ private:
     // when the class info is no such answer.
     std::string classTag_;
     std::string taggedClasses_;
+    // The loaded entries of the tagged lists, by identity.
+    std::vector<const void*> heldEntries_;
     // The message of that answer.
     std::string serverMessage_;
     TPortalMessageSink sink_;

@@ -433,6 +433,24 @@ TEST_F(PortalEndToEndTest, AnotherClassListIsLoadedInFull) {
     EXPECT_GT(Manager().TestStagesCount(), 0);
 }
 
+// A list a caller changed after the load is not what the server's tag
+// stands for: the next request loads it in full and the change is gone.
+TEST_F(PortalEndToEndTest, ListChangedByACallerIsLoadedAgain) {
+    SignInAs("operator");
+    Manager().RequestClasses(W(kProductionClasses), 1);
+    int32_t stages = Manager().TestStagesCount();
+    ComPtr<IEPM_TestStage> local = Manager().NewTestStage();
+    local->SetStageName(W("Only here"));
+    Manager().GetClassInfo()->AddTestStagesItem(local.Get());
+    ASSERT_EQ(Manager().TestStagesCount(), stages + 1);
+    Manager().RequestClasses(W(kProductionClasses), 1);
+    EXPECT_EQ(Manager().TestStagesCount(), stages);
+    // Unchanged again, it is kept.
+    ComPtr<IEPM_TestStage> first = Manager().GetTestStagesItem(0);
+    Manager().RequestClasses(W(kProductionClasses), 1);
+    EXPECT_EQ(Manager().GetTestStagesItem(0).Get(), first.Get());
+}
+
 TEST_F(PortalEndToEndTest, ConditionalClassInfoRequestsAreCheckedLikeAnyOther) {
     httplib::Client client("127.0.0.1", server_.Port());
     auto signIn = client.Post(
