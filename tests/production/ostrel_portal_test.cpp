@@ -8,6 +8,7 @@
 #include "tests/platform/portal/server_process.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace ostrel {
 namespace {
@@ -396,6 +397,38 @@ TEST_F(OstrelProgrammeTest, StagesInIndexOrderAndNoBoardSelected) {
     EXPECT_TRUE(grid_.Row(0)->Expanded());
     EXPECT_FALSE(grid_.Row(0)->Child(0)->Expanded());
     EXPECT_EQ(grid_.Row(0)->Child(0)->Text(kTestsType), "EPM_TestElement");
+}
+
+// Elements of one stage follow the exchange rule of the definition screens,
+// which does not keep equal indexes in their loaded order; an element of a
+// stage outside the kind is not shown.
+TEST_F(OstrelProgrammeTest, ElementsInExchangeOrderAndOnlyTheKindsStages) {
+    int n = 0;
+    for (auto [index, description, stage] :
+         {std::tuple{"5", "5a", "2"}, {"5", "5b", "2"}, {"1", "1", "2"}, {"1", "elsewhere", "9"}}) {
+        auto element = NewRecord<TEPM_TestElement>();
+        element->SetGUID(W("{0000001E-0000-4000-8000-00000000000" + std::to_string(++n) + "}"));
+        element->SetTestStageGUID(
+            W(std::string("{0000000C-0000-4000-8000-00000000000") + stage + "}"));
+        element->SetIndex(W(index));
+        element->SetDescription(W(description));
+        info_->AddTestElementsItem(element.Get());
+    }
+    ASSERT_TRUE(Update(nullptr));
+    ITreeGridRow* stage = grid_.Row(1);
+    ASSERT_EQ(stage->Text(kTestsIndex), "2");
+    std::vector<std::string> shown;
+    for (int i = 0; i < stage->ChildCount(); ++i) {
+        shown.push_back(stage->Child(i)->Text(kTestsDescription));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Test 2", "1", "5b", "5a"}));
+    int elements = 0;
+    for (int i = 0; i < grid_.RowCount(); ++i) {
+        elements += grid_.Row(i)->ChildCount();
+    }
+    EXPECT_EQ(elements, 6);
+    // Elements without a test are listed but not counted.
+    EXPECT_EQ(counters_.Total, 3);
 }
 
 TEST_F(OstrelProgrammeTest, LatestResultWinsAndEqualDatesKeepTheFirst) {
