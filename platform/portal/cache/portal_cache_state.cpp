@@ -62,21 +62,30 @@ bool KeepableTag(const std::string& tag) {
     });
 }
 
-void SetLastRefreshed(IEPM_ClassInfo* info, const std::set<std::string>& names, TDateTime when) {
-#define OSTREL_REFRESH_LIST(List, IEntry, EntryName, TEntry)                                       \
+// Calls visit with each entry of the named lists, in list order (a null
+// entry included).
+template <class Visit>
+void ForEachEntry(IEPM_ClassInfo* info, const std::set<std::string>& names, Visit&& visit) {
+#define OSTREL_VISIT_LIST(List, IEntry, EntryName, TEntry)                                         \
     if (names.contains(EntryName)) {                                                               \
         int32_t count = 0;                                                                         \
         CheckStatus(info->List##Count(&count));                                                    \
         for (int32_t i = 0; i < count; ++i) {                                                      \
             ComPtr<IEntry> entry;                                                                  \
             CheckStatus(info->Get##List##Item(i, entry.Out()));                                    \
-            if (entry) {                                                                           \
-                CheckStatus(entry->SetLastRefreshed(when));                                        \
-            }                                                                                      \
+            visit(entry.Get());                                                                    \
         }                                                                                          \
     }
-    OSTREL_LISTS_EPM_ClassInfo(OSTREL_REFRESH_LIST)
-#undef OSTREL_REFRESH_LIST
+    OSTREL_LISTS_EPM_ClassInfo(OSTREL_VISIT_LIST)
+#undef OSTREL_VISIT_LIST
+}
+
+void SetLastRefreshed(IEPM_ClassInfo* info, const std::set<std::string>& names, TDateTime when) {
+    ForEachEntry(info, names, [&](auto* entry) {
+        if (entry) {
+            CheckStatus(entry->SetLastRefreshed(when));
+        }
+    });
 }
 
 // The entries of the named lists, in list order, by identity: a caller that
@@ -85,19 +94,8 @@ void SetLastRefreshed(IEPM_ClassInfo* info, const std::set<std::string>& names, 
 // an entry changed in place is not looked for.)
 std::vector<const void*> HeldEntries(IEPM_ClassInfo* info, const std::set<std::string>& names) {
     std::vector<const void*> entries;
-#define OSTREL_HELD_LIST(List, IEntry, EntryName, TEntry)                                          \
-    if (names.contains(EntryName)) {                                                               \
-        int32_t count = 0;                                                                         \
-        CheckStatus(info->List##Count(&count));                                                    \
-        for (int32_t i = 0; i < count; ++i) {                                                      \
-            ComPtr<IEntry> entry;                                                                  \
-            CheckStatus(info->Get##List##Item(i, entry.Out()));                                    \
-            entries.push_back(entry.Get());                                                        \
-        }                                                                                          \
-    }
-    OSTREL_LISTS_EPM_ClassInfo(OSTREL_HELD_LIST)
-#undef OSTREL_HELD_LIST
-        return entries;
+    ForEachEntry(info, names, [&](const void* entry) { entries.push_back(entry); });
+    return entries;
 }
 
 // Replaces the lists of the named classes in target with source's entries.
