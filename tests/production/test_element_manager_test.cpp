@@ -194,6 +194,14 @@ TEST_F(TestElementManagerTest, MissingFilesAndDevicesAreToldTogetherAndNothingIs
 }
 
 TEST_F(TestElementManagerTest, BoardAndHardChainProgramming) {
+    // An attachment named in capitals, with the body of the demonstration
+    // binary: its local file ends in ".BIN".
+    ComPtr<IPRT_Attachment> binary = Ostrel().FindAttachmentByName(W("quendle_kx2.bin"));
+    ASSERT_TRUE(binary);
+    auto capitals = NewRecord<TPRT_Attachment>();
+    capitals->SetGUID(Text(binary, &IPRT_Attachment::GetGUID));
+    capitals->SetAttachmentName(W("CPLD.BIN"));
+    Ostrel().GetClassInfo()->AddAttachmentsItem(capitals.As<IPRT_Attachment>().Get());
     struct Case {
         const char* Name;
         TElementSpec Spec;
@@ -209,6 +217,11 @@ TEST_F(TestElementManagerTest, BoardAndHardChainProgramming) {
          "Flash"},
         {"binary on the hard chain",
          {.HardDevice = "CPLD", .HardFile = "quendle_kx2.bin"},
+         "CPLD",
+         "0x0",
+         "InternalFlash"},
+        {"binary in capitals on the hard chain",
+         {.HardDevice = "CPLD", .HardFile = "CPLD.BIN"},
          "CPLD",
          "0x0",
          "InternalFlash"},
@@ -229,6 +242,8 @@ TEST_F(TestElementManagerTest, BoardAndHardChainProgramming) {
         EXPECT_EQ(programmed.back()["location"], c.Location);
         EXPECT_EQ(programmed.back()["programmed"], true);
     }
+    std::string capitalsFile = Journal("program")[2]["name"];
+    EXPECT_TRUE(capitalsFile.ends_with(".BIN")) << capitalsFile;
     EXPECT_TRUE(Errors().empty());
 }
 
