@@ -33,6 +33,7 @@
 #include <random>
 #include <sqlite3.h>
 #include <string>
+#include <thread>
 
 using namespace ostrel;
 using Clock = std::chrono::steady_clock;
@@ -279,7 +280,11 @@ int main(int argc, char** argv) {
 
     // (c) class info of the production classes, against parsing its text.
     // Each run discards its first round (the server renders its answer
-    // then, the allocator grows).
+    // then, the allocator grows). Every load writes its offline copy (13 MB,
+    // synced) on the cache's writer thread; a station loads its classes once
+    // in a while, so each measurement starts once that write is done rather
+    // than beside it.
+    const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
     if (!Wanted("c")) {
         return 0;
     }
@@ -291,6 +296,7 @@ int main(int argc, char** argv) {
         // Board kinds alone first: the cache then holds no answer for the
         // production classes and loads them in full.
         manager.RequestClasses(WideString::FromUtf8("EPM_BoardKind"), 1);
+        settle();
         auto begin = Clock::now();
         manager.RequestClasses(production, 1);
         double full = Milliseconds(Clock::now() - begin);
@@ -323,6 +329,7 @@ int main(int argc, char** argv) {
         }
         body = text->body;
     }
+    settle();
     std::vector<double> parses;
     std::vector<double> reads;
     for (int i = 0; i <= kRuns; ++i) {

@@ -70,16 +70,22 @@ std::string SafeAttachmentFileName(std::string_view guid, std::string_view name)
 }
 
 void WritePrivateFile(const std::filesystem::path& path, std::string_view bytes) {
+    WritePrivateFile(path, std::span<const std::string_view>(&bytes, 1));
+}
+
+void WritePrivateFile(const std::filesystem::path& path, std::span<const std::string_view> pieces) {
     std::string temporary = path.string() + ".XXXXXX";
     int fd = mkstemp(temporary.data());
     if (fd < 0) {
         throw std::runtime_error("cannot create a file in " + path.parent_path().string());
     }
     bool written = fchmod(fd, 0600) == 0;
-    for (size_t done = 0; written && done < bytes.size();) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        written = n > 0;
-        done += written ? static_cast<size_t>(n) : 0;
+    for (std::string_view bytes : pieces) {
+        for (size_t done = 0; written && done < bytes.size();) {
+            ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+            written = n > 0;
+            done += written ? static_cast<size_t>(n) : 0;
+        }
     }
     written = written && fsync(fd) == 0;
     close(fd);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ std::string SafeAttachmentFileName(std::string_view guid, std::string_view name)
 // Replaces the file with bytes in one step (a temporary file in the same
 // folder, synced, then renamed), readable and writable by the user only.
 void WritePrivateFile(const std::filesystem::path& path, std::string_view bytes);
+// The same with the file's bytes given in pieces, written one after the other.
+void WritePrivateFile(const std::filesystem::path& path, std::span<const std::string_view> pieces);
 
 // The file's bytes; nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);

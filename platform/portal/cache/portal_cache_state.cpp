@@ -3,6 +3,7 @@
 #include "common/com/guard.h"
 #include "common/services/services.h"
 #include "platform/portal/cache/cache_files.h"
+#include "platform/portal/cache/class_info_stream.h"
 #include "platform/portal/protocol/portal_protocol.h"
 #include "platform/portal/protocol/record_xml.h"
 #include "records/date_time_text.h"
@@ -116,6 +117,34 @@ void ReplaceLists(IEPM_ClassInfo* target, IEPM_ClassInfo* source,
 #undef OSTREL_REPLACE_LIST
 }
 
+// Hands a class info answer to a stream reader as it arrives. A failure of
+// the reader stops the transfer and is kept for the caller.
+class TClassInfoReceiver : public TBodyReceiver {
+public:
+    explicit TClassInfoReceiver(TClassInfoStreamReader& reader) : reader_(reader) {}
+
+    void Expect(size_t length) override { reader_.Reserve(length); }
+    bool Receive(std::string_view piece) override {
+        try {
+            reader_.Append(piece);
+            return true;
+        } catch (...) {
+            failure_ = std::current_exception();
+            return false;
+        }
+    }
+    // Raises the reader's failure, when there was one.
+    void Check() const {
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+    }
+
+private:
+    TClassInfoStreamReader& reader_;
+    std::exception_ptr failure_;
+};
+
 } // namespace
 
 TPortalCacheState& TPortalCacheState::Instance() {
@@ -130,7 +159,12 @@ TPortalCacheState::TPortalCacheState()
 
 TPortalCacheState::~TPortalCacheState() {
     // The host may be gone: a failure goes to the standard error.
-    FinishSaving(/*report=*/false);
+    writer_.Flush();
+    std::string failures = writer_.TakeFailures();
+    if (!failures.empty()) {
+        std::cerr << "portal: the production data could not be kept for offline use: " << failures
+                  << std::endl;
+    }
 }
 
 void TPortalCacheState::Report(const std::string& line) {
@@ -181,25 +215,32 @@ HResult TPortalCacheState::RequestClasses(const std::string& classNames) {
     // changed is loaded again in full.
     bool holding = ready_ && !classTag_.empty() && taggedClasses_ == classes &&
                    HeldEntries(classInfo_.Get(), names) == heldEntries_;
-    auto answer = NewRecord<TEPM_ClassInfo>();
+    // The answer is read while it arrives.
+    TClassInfoStreamReader reader(kMaxAnswerDepth);
+    TClassInfoReceiver receiver(reader);
+    ComPtr<IEPM_ClassInfo> answer;
     std::string text;
     std::string tag;
-    TOwned<TXMLElement> tree;
     try {
-        THttpAnswer http = connection_.Get(
-            httplib::append_query_params(portal::kClassInfoPath, {{"classes", classNames}}),
-            holding ? classTag_ : std::string());
+        THttpAnswer http;
+        try {
+            http = connection_.Get(
+                httplib::append_query_params(portal::kClassInfoPath, {{"classes", classNames}}),
+                holding ? classTag_ : std::string(), &receiver);
+        } catch (const EPortalUnreachable&) {
+            receiver.Check();
+            throw;
+        }
         if (http.Status == 401) {
             connection_.DropSession();
         }
         if (holding && http.Status == 304) {
             return KeepClassInfo(names, http);
         }
-        // The text is kept for the offline copy; the tree is freed by the
-        // thread that writes the copy.
-        tree = ParseXml(http.Body, kMaxAnswerDepth);
-        ReadRecord(*tree, answer.As<IPortalObject>().Get());
-        text = std::move(http.Body);
+        reader.Append(http.Body);
+        answer = reader.Finish();
+        // The text is kept for the offline copy.
+        text = reader.TakeText();
         tag = http.Header("ETag");
     } catch (const std::exception& failure) {
         return FallBack(failure.what());
@@ -211,7 +252,7 @@ HResult TPortalCacheState::RequestClasses(const std::string& classNames) {
     if (success != 1) {
         return FallBack(message.ToUtf8());
     }
-    ReplaceLists(classInfo_.Get(), answer.As<IEPM_ClassInfo>().Get(), names);
+    ReplaceLists(classInfo_.Get(), answer.Get(), names);
     classInfo_->SetMessage(message);
     classInfo_->SetSuccess(1);
     index_.Clear();
@@ -222,7 +263,7 @@ HResult TPortalCacheState::RequestClasses(const std::string& classNames) {
     taggedClasses_ = classes;
     heldEntries_ = HeldEntries(classInfo_.Get(), names);
     serverMessage_ = message.ToUtf8();
-    SaveOfflineCopy(std::move(text), std::move(tree));
+    SaveOfflineCopy(std::move(text));
     return S_OK;
 }
 
@@ -259,61 +300,34 @@ std::string TPortalCacheState::DescribeFetchTime() const {
     return text;
 }
 
-void TPortalCacheState::SaveOfflineCopy(std::string answer, TOwned<TXMLElement> tree) {
+void TPortalCacheState::SaveOfflineCopy(std::string answer) {
     char fetched[32];
     std::snprintf(fetched, sizeof fetched, "%.9f", fetchedAt_);
     std::string header = std::string(kOfflineHeader) + fetched;
     if (!classTag_.empty()) {
         header += " " + classTag_ + " " + taggedClasses_;
     }
-    WriteInBackground(kOfflineCopyFile, header + "\n" + answer, std::move(tree));
+    WriteInBackground(kOfflineCopyFile, {header + "\n", std::move(answer)});
 }
 
 void TPortalCacheState::SaveCheckTime() {
-    // A write still going on began moments ago and notes a time as good;
-    // the caller does not wait for the disk.
-    if (saving_.joinable() && !savingDone_) {
-        return;
-    }
     char checked[32];
     std::snprintf(checked, sizeof checked, " %.9f\n", fetchedAt_);
-    WriteInBackground(kCheckTimeFile, classTag_ + checked, nullptr);
+    WriteInBackground(kCheckTimeFile, {classTag_ + checked});
 }
 
-void TPortalCacheState::WriteInBackground(const char* fileName, std::string bytes,
-                                          TOwned<TXMLElement> tree) {
-    FinishSaving(/*report=*/true);
-    savingDone_ = false;
-    saving_ =
-        std::thread([this, fileName, bytes = std::move(bytes), tree = std::move(tree)]() mutable {
-            tree.reset();
-            try {
-                WritePrivateFile(PortalCacheFolder() / fileName, bytes);
-            } catch (const std::exception& failure) {
-                std::lock_guard lock(savingMutex_);
-                savingFailure_ = failure.what();
-            }
-            savingDone_ = true;
-        });
+void TPortalCacheState::WriteInBackground(const char* fileName, std::vector<std::string> pieces) {
+    ReportWriteFailures(writer_.TakeFailures());
+    try {
+        writer_.Post(PortalCacheFolder() / fileName, std::move(pieces));
+    } catch (const std::exception& failure) {
+        ReportWriteFailures(failure.what());
+    }
 }
 
-void TPortalCacheState::FinishSaving(bool report) {
-    if (saving_.joinable()) {
-        saving_.join();
-    }
-    std::string failure;
-    {
-        std::lock_guard lock(savingMutex_);
-        failure.swap(savingFailure_);
-    }
-    if (failure.empty()) {
-        return;
-    }
-    std::string line = "the production data could not be kept for offline use: " + failure;
-    if (report) {
-        Report(line);
-    } else {
-        std::cerr << "portal: " << line << std::endl;
+void TPortalCacheState::ReportWriteFailures(const std::string& failures) {
+    if (!failures.empty()) {
+        Report("the production data could not be kept for offline use: " + failures);
     }
 }
 
@@ -334,9 +348,9 @@ void TPortalCacheState::LoadOfflineCopy() {
             throw std::runtime_error("no fetch time in its first line");
         }
         header >> tag >> classes;
-        auto info = NewRecord<TEPM_ClassInfo>();
-        ReadRecordXml(std::string_view(*text).substr(newline + 1), info.As<IPortalObject>().Get(),
-                      kMaxAnswerDepth);
+        TClassInfoStreamReader reader(kMaxAnswerDepth);
+        reader.Append(std::string_view(*text).substr(newline + 1));
+        ComPtr<IEPM_ClassInfo> info = reader.Finish();
         // Found current by the server after it was written: the data is as
         // recent as that answer.
         std::istringstream check(ReadWholeFile(folder / kCheckTimeFile).value_or(""));
@@ -347,7 +361,7 @@ void TPortalCacheState::LoadOfflineCopy() {
         }
         WideString message;
         info->GetMessage(&message);
-        classInfo_ = info.As<IEPM_ClassInfo>();
+        classInfo_ = info;
         fetchedAt_ = fetchedAt;
         classTag_ = tag;
         taggedClasses_ = classes;

@@ -5,17 +5,15 @@
 #pragma once
 
 #include "common/com/com_ptr.h"
+#include "platform/portal/cache/background_writer.h"
 #include "platform/portal/cache/class_info_index.h"
 #include "platform/portal/cache/portal_cache.h"
 #include "platform/portal/cache/portal_connection.h"
 #include "records/xml_element.h"
 
-#include <atomic>
 #include <functional>
-#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace ostrel {
@@ -65,19 +63,15 @@ private:
     HResult KeepClassInfo(const std::set<std::string>& names, const THttpAnswer& http);
     // Keeps the server's class info answer as received, so that nothing is
     // rendered again; a station loads its production classes in one request.
-    // Written and synced on a thread of its own: the class info is ready
-    // before the copy is on disk. The element tree the answer was read from
-    // is freed on that thread too: a large answer's tree takes a good part of
-    // reading it to free.
-    void SaveOfflineCopy(std::string answer, TOwned<TXMLElement> tree);
-    // Notes beside the offline copy when its data was last found current
-    // (not while a file is still being written).
+    // Written and synced on the writer's thread: the class info is ready
+    // before the copy is on disk.
+    void SaveOfflineCopy(std::string answer);
+    // Notes beside the offline copy when its data was last found current.
     void SaveCheckTime();
-    // Writes a file of the cache folder on the saving thread, after the file
-    // being written, and frees tree there.
-    void WriteInBackground(const char* fileName, std::string bytes, TOwned<TXMLElement> tree);
-    // Waits for the copy being written and reports when it failed.
-    void FinishSaving(bool report);
+    // Hands a file of the cache folder to the writer; reports the writes
+    // that failed since the last one.
+    void WriteInBackground(const char* fileName, std::vector<std::string> pieces);
+    void ReportWriteFailures(const std::string& failures);
     HResult FallBack(const std::string& reason);
     // "YYYY-MM-DD hh:mm" of fetchedAt_.
     std::string DescribeFetchTime() const;
@@ -98,10 +92,7 @@ private:
     // The message of that answer.
     std::string serverMessage_;
     TPortalMessageSink sink_;
-    std::thread saving_;
-    std::atomic<bool> savingDone_ = true;
-    std::mutex savingMutex_;
-    std::string savingFailure_;
+    TBackgroundWriter writer_;
 };
 
 template <class TAnswer, class Request>

@@ -104,24 +104,39 @@ std::string THttpAnswer::Header(std::string name) const {
 }
 
 THttpAnswer TPortalConnection::Get(const std::string& path, const std::string& ifNoneMatch) {
+    return Get(path, ifNoneMatch, nullptr);
+}
+
+THttpAnswer TPortalConnection::Get(const std::string& path, const std::string& ifNoneMatch,
+                                   TBodyReceiver* receiver) {
     httplib::Headers headers{{"Authorization", "Bearer " + token_}};
     if (!ifNoneMatch.empty()) {
         headers.emplace("If-None-Match", ifNoneMatch);
     }
-    // The body is gathered in one buffer of the announced length, not grown
-    // piece by piece (a class info answer has megabytes).
+    // A kept body is gathered in one buffer of the announced length, not
+    // grown piece by piece (a class info answer has megabytes).
     std::string body;
+    bool streaming = false;
     auto result = Client().Get(
         path, headers,
         [&](const httplib::Response& response) {
+            streaming = receiver != nullptr && response.status == 200;
             if (response.has_header("Content-Length")) {
-                body.reserve(std::min<size_t>(
+                size_t length = std::min<size_t>(
                     std::strtoull(response.get_header_value("Content-Length").c_str(), nullptr, 10),
-                    kMaxReservedAnswer));
+                    kMaxReservedAnswer);
+                if (streaming) {
+                    receiver->Expect(length);
+                } else {
+                    body.reserve(length);
+                }
             }
             return true;
         },
         [&](const char* data, size_t length) {
+            if (streaming) {
+                return receiver->Receive(std::string_view(data, length));
+            }
             body.append(data, length);
             return true;
         });

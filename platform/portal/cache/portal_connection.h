@@ -33,6 +33,16 @@ struct THttpAnswer {
     std::string Header(std::string name) const;
 };
 
+// Where an answer's body goes when it is taken piece by piece as it arrives.
+class TBodyReceiver {
+public:
+    virtual ~TBodyReceiver() = default;
+    // The length the server announced, before the first piece.
+    virtual void Expect(size_t length) = 0;
+    // The next piece; false stops the transfer.
+    virtual bool Receive(std::string_view piece) = 0;
+};
+
 class TPortalConnection {
 public:
     TPortalConnection();
@@ -63,6 +73,11 @@ public:
     // server, and EPortalServiceError when not signed in.
     // Get sends If-None-Match with ifNoneMatch when that is not empty.
     THttpAnswer Get(const std::string& path, const std::string& ifNoneMatch = {});
+    // The same, but a body answered with status 200 goes to receiver as it
+    // arrives (THttpAnswer::Body stays empty); other answers' bodies are
+    // kept as usual.
+    THttpAnswer Get(const std::string& path, const std::string& ifNoneMatch,
+                    TBodyReceiver* receiver);
     THttpAnswer Post(const std::string& path, const std::string& body, const char* contentType);
 
 private:

@@ -50,6 +50,10 @@ TOwned<TXMLElement> ParseXml(std::string_view text, int maxDepth) {
     if (XmlNestingDepth(text, maxDepth) > maxDepth) {
         throw EPortalServiceError("XML nested deeper than " + std::to_string(maxDepth) + " levels");
     }
+    return ParseXmlOfBoundedDepth(text);
+}
+
+TOwned<TXMLElement> ParseXmlOfBoundedDepth(std::string_view text) {
     TOwned<TXMLStringSerializer> source = MakeOwned<TXMLStringSerializer>();
     source->SetText(text);
     TOwned<TXMLElement> root = MakeOwned<TXMLElement>();

@@ -26,6 +26,8 @@ std::string RecordToXml(IPortalObject* record);
 // malformed text and for elements nested deeper than maxDepth. The text is
 // read where it is; the tree keeps no reference to it.
 TOwned<TXMLElement> ParseXml(std::string_view text, int maxDepth);
+// Parses text whose nesting the caller has bounded already.
+TOwned<TXMLElement> ParseXmlOfBoundedDepth(std::string_view text);
 
 // Fills record from an element tree.
 void ReadRecord(TXMLElement& element, IPortalObject* record);

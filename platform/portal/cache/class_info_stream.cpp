@@ -1,0 +1,268 @@
+#include "platform/portal/cache/class_info_stream.h"
+
+#include "platform/portal/protocol/record_xml.h"
+#include "records/portal_service_error.h"
+
+#include <cstring>
+
+namespace ostrel {
+
+namespace {
+
+// Entries are handed to the workers in batches of about this much text.
+constexpr size_t kBatchBytes = 32 * 1024;
+
+// Depths in the answer: the root, a list's container, an entry.
+constexpr int kContainerDepth = 2;
+constexpr int kEntryDepth = 3;
+
+// A list of the class info: the name of its container, how an entry is read
+// from its element and how it is added.
+struct TListKind {
+    std::string_view Name;
+    ComPtr<IUnknown> (*Read)(TXMLElement& element);
+    HResult (*Add)(IEPM_ClassInfo* info, IUnknown* entry);
+};
+
+// An entry of class TEntry read as the record reads its lists: a new
+// TEntry, filled from the element, kept when it is an IEntry.
+template <class IEntry, class TEntry> ComPtr<IUnknown> ReadEntry(TXMLElement& element) {
+    TOwned<TSerializable> record(TEntry::StaticClass().Create());
+    record->ReadFrom(element);
+    IEntry* entry = nullptr;
+    if (Failed(record->QueryInterface(IEntry::IID, reinterpret_cast<void**>(&entry)))) {
+        return {};
+    }
+    record.release();
+    return ComPtr<IUnknown>::Attach(entry);
+}
+
+#define OSTREL_LIST_KIND(List, IEntry, EntryName, TEntry)                                          \
+    TListKind{#List, &ReadEntry<IEntry, TEntry>, [](IEPM_ClassInfo* info, IUnknown* entry) {       \
+                  return info->Add##List##Item(static_cast<IEntry*>(entry));                       \
+              }},
+const TListKind kLists[] = {OSTREL_LISTS_EPM_ClassInfo(OSTREL_LIST_KIND)};
+#undef OSTREL_LIST_KIND
+constexpr size_t kListCount = sizeof kLists / sizeof kLists[0];
+
+// The list whose container is named so (without a namespace prefix);
+// SIZE_MAX for none.
+size_t ListNamed(std::string_view tag) {
+    std::string_view name = tag.substr(1, tag.find_first_of(" \t\r\n/>", 1) - 1);
+    size_t colon = name.find(':');
+    if (colon != std::string_view::npos) {
+        name.remove_prefix(colon + 1);
+    }
+    for (size_t i = 0; i < kListCount; ++i) {
+        if (kLists[i].Name == name) {
+            return i;
+        }
+    }
+    return SIZE_MAX;
+}
+
+} // namespace
+
+TClassInfoStreamReader::TClassInfoStreamReader(int maxDepth)
+    : maxDepth_(maxDepth), seen_(kListCount, false) {}
+
+TClassInfoStreamReader::~TClassInfoStreamReader() {
+    StopWorker();
+}
+
+void TClassInfoStreamReader::Append(std::string_view piece) {
+    text_.append(piece);
+    Scan();
+}
+
+void TClassInfoStreamReader::Scan() {
+    const char* data = text_.data();
+    const size_t size = text_.size();
+    size_t i = scanned_;
+    while (i < size && !whole_) {
+        if (tagBegin_ == std::string::npos) {
+            const void* less = std::memchr(data + i, '<', size - i);
+            if (less == nullptr) {
+                i = size;
+                break;
+            }
+            tagBegin_ = static_cast<size_t>(static_cast<const char*>(less) - data);
+            quote_ = 0;
+            i = tagBegin_ + 1;
+            continue;
+        }
+        char c = data[i];
+        if (i == tagBegin_ + 1 && (c == '!' || c == '?')) {
+            // Comments, sections, declarations: read as a whole.
+            whole_ = true;
+            break;
+        }
+        if (quote_ != 0) {
+            quote_ = c == quote_ ? 0 : quote_;
+        } else if ((c == '"' || c == '\'') && data[tagBegin_ + 1] != '/') {
+            quote_ = c;
+        } else if (c == '>') {
+            TagComplete(i + 1);
+            tagBegin_ = std::string::npos;
+        }
+        ++i;
+    }
+    scanned_ = i;
+}
+
+void TClassInfoStreamReader::TagComplete(size_t end) {
+    std::string_view tag(text_.data() + tagBegin_, end - tagBegin_);
+    if (tag[1] == '/') {
+        if (depth_ == kEntryDepth && openList_ != SIZE_MAX) {
+            EndEntry(end);
+        } else if (depth_ == kContainerDepth && openList_ != SIZE_MAX) {
+            CloseBatch();
+            openList_ = SIZE_MAX;
+        }
+        --depth_;
+        rootClosed_ = rootClosed_ || depth_ <= 0;
+        return;
+    }
+    const bool selfClosing = tag.size() > 2 && tag[tag.size() - 2] == '/';
+    const int depth = depth_ + 1;
+    if (depth > maxDepth_) {
+        throw EPortalServiceError("XML nested deeper than " + std::to_string(maxDepth_) +
+                                  " levels");
+    }
+    if (!rootClosed_ && depth == kContainerDepth) {
+        size_t list = ListNamed(tag);
+        // Only a list's first container is read (a later one is passed over).
+        if (list != SIZE_MAX && !seen_[list]) {
+            seen_[list] = true;
+            openList_ = selfClosing ? SIZE_MAX : list;
+        }
+    } else if (depth == kEntryDepth && openList_ != SIZE_MAX) {
+        entryBegin_ = tagBegin_;
+        if (selfClosing) {
+            EndEntry(end);
+        }
+    }
+    if (!selfClosing) {
+        depth_ = depth;
+    }
+}
+
+void TClassInfoStreamReader::EndEntry(size_t end) {
+    if (!gathering_) {
+        gathering_ = std::make_unique<TBatch>();
+        batchBegin_ = entryBegin_;
+    }
+    gathering_->Entries.push_back({openList_, entryBegin_ - batchBegin_, end - batchBegin_});
+    batchEnd_ = end;
+    if (batchEnd_ - batchBegin_ >= kBatchBytes) {
+        CloseBatch();
+    }
+}
+
+void TClassInfoStreamReader::CloseBatch() {
+    if (!gathering_) {
+        return;
+    }
+    gathering_->Text.assign(text_, batchBegin_, batchEnd_ - batchBegin_);
+    rest_.append(text_, restTaken_, batchBegin_ - restTaken_);
+    restTaken_ = batchEnd_;
+    {
+        std::lock_guard lock(mutex_);
+        batches_.push_back(std::move(gathering_));
+        if (!worker_.joinable() && !stopping_) {
+            worker_ = std::thread([this] { Work(); });
+        }
+    }
+    changed_.notify_all();
+}
+
+bool TClassInfoStreamReader::ReadOneBatch() {
+    TBatch* batch = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (next_ == batches_.size()) {
+            return false;
+        }
+        batch = batches_[next_++].get();
+        ++reading_;
+    }
+    ReadBatch(*batch);
+    {
+        std::lock_guard lock(mutex_);
+        --reading_;
+    }
+    changed_.notify_all();
+    return true;
+}
+
+void TClassInfoStreamReader::ReadBatch(TBatch& batch) {
+    try {
+        std::string_view text = batch.Text;
+        for (const TEntry& entry : batch.Entries) {
+            TOwned<TXMLElement> element =
+                ParseXmlOfBoundedDepth(text.substr(entry.Begin, entry.End - entry.Begin));
+            batch.Records.push_back(kLists[entry.List].Read(*element));
+        }
+    } catch (...) {
+        batch.Failure = std::current_exception();
+    }
+}
+
+void TClassInfoStreamReader::Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || next_ < batches_.size(); });
+        if (stopping_) {
+            return;
+        }
+        lock.unlock();
+        ReadOneBatch();
+        lock.lock();
+    }
+}
+
+void TClassInfoStreamReader::StopWorker() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
+ComPtr<IEPM_ClassInfo> TClassInfoStreamReader::Finish() {
+    auto info = NewRecord<TEPM_ClassInfo>();
+    if (whole_) {
+        StopWorker();
+        ReadRecordXml(text_, info.As<IPortalObject>().Get(), maxDepth_);
+        return info.As<IEPM_ClassInfo>();
+    }
+    CloseBatch();
+    rest_.append(text_, restTaken_);
+    // This thread reads the batches left beside the worker, and waits for
+    // the one the worker may still be reading.
+    while (ReadOneBatch()) {
+    }
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return reading_ == 0; });
+    }
+    StopWorker();
+    ReadRecordXml(rest_, info.As<IPortalObject>().Get(), maxDepth_);
+    ComPtr<IEPM_ClassInfo> answer = info.As<IEPM_ClassInfo>();
+    for (const auto& batch : batches_) {
+        if (batch->Failure) {
+            std::rethrow_exception(batch->Failure);
+        }
+        for (size_t i = 0; i < batch->Entries.size(); ++i) {
+            if (IUnknown* entry = batch->Records[i].Get()) {
+                CheckStatus(kLists[batch->Entries[i].List].Add(answer.Get(), entry));
+            }
+        }
+    }
+    return answer;
+}
+
+} // namespace ostrel
