@@ -15,14 +15,10 @@ TBackgroundWriter::~TBackgroundWriter() {
     }
 }
 
-void TBackgroundWriter::Post(std::filesystem::path path, std::vector<std::string> pieces,
-                             TOwned<TXMLElement> garbage) {
+void TBackgroundWriter::Post(std::filesystem::path path, std::vector<std::string> pieces) {
     {
         std::lock_guard lock(mutex_);
         pending_[std::move(path)] = std::move(pieces);
-        if (garbage) {
-            garbage_.push_back(std::move(garbage));
-        }
         if (!thread_.joinable()) {
             thread_ = std::thread([this] { Run(); });
         }
@@ -32,7 +28,7 @@ void TBackgroundWriter::Post(std::filesystem::path path, std::vector<std::string
 
 void TBackgroundWriter::Flush() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return pending_.empty() && garbage_.empty() && !busy_; });
+    idle_.wait(lock, [this] { return pending_.empty() && !busy_; });
 }
 
 std::string TBackgroundWriter::TakeFailures() {
@@ -45,27 +41,19 @@ std::string TBackgroundWriter::TakeFailures() {
 void TBackgroundWriter::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !pending_.empty() || !garbage_.empty(); });
-        if (pending_.empty() && garbage_.empty()) {
-            return; // stopping, nothing left to do
+        wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+        if (pending_.empty()) {
+            return; // stopping, nothing left to write
         }
-        std::vector<TOwned<TXMLElement>> garbage;
-        garbage.swap(garbage_);
-        decltype(pending_)::node_type file;
-        if (!pending_.empty()) {
-            file = pending_.extract(pending_.begin());
-        }
+        auto file = pending_.extract(pending_.begin());
         busy_ = true;
         lock.unlock();
-        garbage.clear();
         std::string failure;
-        if (!file.empty()) {
-            try {
-                std::vector<std::string_view> pieces(file.mapped().begin(), file.mapped().end());
-                WritePrivateFile(file.key(), pieces);
-            } catch (const std::exception& error) {
-                failure = error.what();
-            }
+        try {
+            std::vector<std::string_view> pieces(file.mapped().begin(), file.mapped().end());
+            WritePrivateFile(file.key(), pieces);
+        } catch (const std::exception& error) {
+            failure = error.what();
         }
         lock.lock();
         busy_ = false;

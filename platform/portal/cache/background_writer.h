@@ -1,11 +1,7 @@
 // TBackgroundWriter: writes the cache folder's files on a thread of its own,
 // so that a caller never waits for the disk. A file posted again before its
-// earlier content went out is written once, with the newest content. What a
-// caller hands over to be freed (a large answer's element tree) is freed on
-// that thread too, before any file is written.
+// earlier content went out is written once, with the newest content.
 #pragma once
-
-#include "records/xml_element.h"
 
 #include <condition_variable>
 #include <filesystem>
@@ -26,10 +22,9 @@ public:
     TBackgroundWriter& operator=(const TBackgroundWriter&) = delete;
 
     // Replaces the file with the pieces, one after the other (WritePrivateFile
-    // semantics), and frees garbage; returns at once.
-    void Post(std::filesystem::path path, std::vector<std::string> pieces,
-              TOwned<TXMLElement> garbage = nullptr);
-    // Waits until everything posted so far is written and freed.
+    // semantics); returns at once.
+    void Post(std::filesystem::path path, std::vector<std::string> pieces);
+    // Waits until everything posted so far is written.
     void Flush();
     // What went wrong since the last call, one failure per line; empty when
     // every write succeeded.
@@ -42,7 +37,6 @@ private:
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::map<std::filesystem::path, std::vector<std::string>> pending_;
-    std::vector<TOwned<TXMLElement>> garbage_;
     std::string failures_;
     bool busy_ = false;
     bool stopping_ = false;

@@ -9,7 +9,6 @@
 #include "platform/portal/cache/class_info_index.h"
 #include "platform/portal/cache/portal_cache.h"
 #include "platform/portal/cache/portal_connection.h"
-#include "records/xml_element.h"
 
 #include <functional>
 #include <set>

@@ -46,11 +46,9 @@ TEST_F(BackgroundWriterTest, FailuresAreToldOnceAndLaterWritesStillHappen) {
 }
 
 TEST_F(BackgroundWriterTest, PendingWritesFinishBeforeTheWriterIsGone) {
-    auto tree = MakeOwned<TXMLElement>("Answer");
-    tree->AddChild("Item", "text");
     {
         TBackgroundWriter writer;
-        writer.Post(folder_ / "copy", {"last words"}, std::move(tree));
+        writer.Post(folder_ / "copy", {"last words"});
     }
     EXPECT_EQ(ReadWholeFile(folder_ / "copy"), "last words");
 }
