@@ -4,6 +4,7 @@
 #include "platform/portal/protocol/xml_depth.h"
 #include "records/portal_service_error.h"
 #include "records/registry.h"
+#include "records/xml_record_writer.h"
 #include "records/xml_string_serializer.h"
 
 namespace ostrel {
@@ -37,6 +38,11 @@ std::string RegisteredNameOf(IPortalObject* record) {
 
 std::string RecordToXml(IPortalObject* record, std::string_view rootName) {
     TSerializable& object = ObjectOf(record);
+    // Written straight as text where the record allows; the same text as its
+    // element tree renders.
+    if (std::optional<std::string> text = TXMLRecordWriter::TryRender(object, rootName)) {
+        return std::move(*text);
+    }
     TOwned<TXMLElement> root = MakeOwned<TXMLElement>(rootName);
     object.WriteTo(*root);
     return Render(*root);
