@@ -72,9 +72,19 @@ void AppendUtf8(std::string& out, char32_t cp) {
 } // namespace
 
 std::u16string Utf8ToUtf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
+    // Most texts are plain ASCII: widened in one pass until the first other
+    // character.
     size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) {
+        ++i;
+    }
+    std::u16string out(i, u'\0');
+    std::transform(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(i), out.begin(),
+                   [](char c) { return static_cast<char16_t>(c); });
+    if (i == text.size()) {
+        return out;
+    }
+    out.reserve(text.size());
     while (i < text.size()) {
         char32_t cp = DecodeUtf8(text, i);
         if (cp >= 0x10000) {
