@@ -71,6 +71,11 @@ TClassInfoStreamReader::~TClassInfoStreamReader() {
 }
 
 void TClassInfoStreamReader::Append(std::string_view piece) {
+    // Batches point into the text: before it moves to a larger buffer, the
+    // batches waiting are read.
+    if (text_.size() + piece.size() > text_.capacity()) {
+        ReadWaitingBatches();
+    }
     text_.append(piece);
     Scan();
 }
@@ -163,7 +168,7 @@ void TClassInfoStreamReader::CloseBatch() {
     if (!gathering_) {
         return;
     }
-    gathering_->Text.assign(text_, batchBegin_, batchEnd_ - batchBegin_);
+    gathering_->Text = std::string_view(text_).substr(batchBegin_, batchEnd_ - batchBegin_);
     rest_.append(text_, restTaken_, batchBegin_ - restTaken_);
     restTaken_ = batchEnd_;
     {
@@ -208,6 +213,15 @@ void TClassInfoStreamReader::ReadBatch(TBatch& batch) {
     }
 }
 
+void TClassInfoStreamReader::ReadWaitingBatches() {
+    // This thread reads the batches left beside the worker, and waits for
+    // the one the worker may still be reading.
+    while (ReadOneBatch()) {
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return reading_ == 0; });
+}
+
 void TClassInfoStreamReader::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -241,14 +255,7 @@ ComPtr<IEPM_ClassInfo> TClassInfoStreamReader::Finish() {
     }
     CloseBatch();
     rest_.append(text_, restTaken_);
-    // This thread reads the batches left beside the worker, and waits for
-    // the one the worker may still be reading.
-    while (ReadOneBatch()) {
-    }
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return reading_ == 0; });
-    }
+    ReadWaitingBatches();
     StopWorker();
     ReadRecordXml(rest_, info.As<IPortalObject>().Get(), maxDepth_);
     ComPtr<IEPM_ClassInfo> answer = info.As<IEPM_ClassInfo>();

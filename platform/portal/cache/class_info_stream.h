@@ -32,7 +32,8 @@ public:
     TClassInfoStreamReader(const TClassInfoStreamReader&) = delete;
     TClassInfoStreamReader& operator=(const TClassInfoStreamReader&) = delete;
 
-    // Room for an answer of length bytes.
+    // Room for an answer of length bytes (so that the text does not move
+    // while it arrives).
     void Reserve(size_t length) { text_.reserve(length); }
     // Takes the next piece of the answer. Raises EPortalServiceError for text
     // nested too deeply.
@@ -51,9 +52,10 @@ private:
         size_t Begin;
         size_t End;
     };
-    // Entries cut out together, with their text.
+    // Entries cut out together: their part of the text (valid until the
+    // text moves), the entries' places in it, the records read.
     struct TBatch {
-        std::string Text;
+        std::string_view Text;
         std::vector<TEntry> Entries;
         std::vector<ComPtr<IUnknown>> Records;
         std::exception_ptr Failure;
@@ -68,6 +70,9 @@ private:
     void CloseBatch();
     // Reads the next waiting batch; false when none waits.
     bool ReadOneBatch();
+    // Reads the batches waiting, beside the worker, until every batch handed
+    // over is read.
+    void ReadWaitingBatches();
     static void ReadBatch(TBatch& batch);
     void Work();
     void StopWorker();

@@ -50,11 +50,14 @@ std::optional<std::string> ReadWhole(const std::string& text) {
     }
 }
 
-// The answer read in pieces of pieceSize bytes, rendered; nothing when that
-// fails.
-std::optional<std::string> ReadStreamed(const std::string& text, size_t pieceSize) {
+// The answer read in pieces of pieceSize bytes, with room for all of it
+// made first or not, rendered; nothing when that fails.
+std::optional<std::string> ReadStreamed(const std::string& text, size_t pieceSize, bool reserve) {
     try {
         TClassInfoStreamReader reader(32);
+        if (reserve) {
+            reader.Reserve(text.size());
+        }
         for (size_t at = 0; at < text.size(); at += pieceSize) {
             reader.Append(std::string_view(text).substr(at, pieceSize));
         }
@@ -121,8 +124,10 @@ TEST(ClassInfoStreamTest, ReadsWhatTheWholeTreeReads) {
         std::optional<std::string> whole = ReadWhole(c.Text);
         EXPECT_EQ(whole.has_value(), c.Readable);
         for (size_t pieceSize : {size_t{1}, size_t{7}, size_t{4096}, c.Text.size() + 1}) {
-            SCOPED_TRACE(pieceSize);
-            EXPECT_EQ(ReadStreamed(c.Text, pieceSize), whole);
+            for (bool reserve : {false, true}) {
+                SCOPED_TRACE(std::to_string(pieceSize) + (reserve ? " bytes, reserved" : " bytes"));
+                EXPECT_EQ(ReadStreamed(c.Text, pieceSize, reserve), whole);
+            }
         }
     }
 }
