@@ -10,6 +10,7 @@
 namespace ostrel {
 namespace {
 
+using testing::NestedElements;
 using testing::ParseXml;
 using testing::ParseXmlInto;
 using testing::RenderXml;
@@ -318,19 +319,8 @@ TEST(XmlParseTest, LongErrorLinesAreBrokenForTheDebugLog) {
     }
 }
 
-std::string Nested(int depth) {
-    std::string text;
-    for (int i = 0; i < depth; ++i) {
-        text += "<a>";
-    }
-    for (int i = 0; i < depth; ++i) {
-        text += "</a>";
-    }
-    return text;
-}
-
 TEST(XmlParseTest, NestingIsBounded) {
-    TOwned<TXMLElement> deepest = ParseXml(Nested(TXMLElement::kMaxDepth));
+    TOwned<TXMLElement> deepest = ParseXml(NestedElements(TXMLElement::kMaxDepth));
     int depth = 1;
     for (TXMLElement* e = deepest.get(); e->ChildCount() > 0; e = e->Child(0)) {
         ++depth;
@@ -340,7 +330,7 @@ TEST(XmlParseTest, NestingIsBounded) {
     TDebugLogCapture log;
     TOwned<TXMLElement> root = MakeOwned<TXMLElement>();
     try {
-        ParseXmlInto(*root, Nested(TXMLElement::kMaxDepth + 1));
+        ParseXmlInto(*root, NestedElements(TXMLElement::kMaxDepth + 1));
         ADD_FAILURE() << "no error";
     } catch (const EPortalServiceError& error) {
         const std::string expected =

@@ -31,6 +31,18 @@ inline TOwned<TXMLElement> ParseXml(std::string text) {
     return root;
 }
 
+// Elements "a" nested depth levels deep.
+inline std::string NestedElements(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) {
+        text += "<a>";
+    }
+    for (int i = 0; i < depth; ++i) {
+        text += "</a>";
+    }
+    return text;
+}
+
 // Writes a record into a root element and renders it.
 inline std::string RecordXml(TSerializable& record, std::string_view rootName, bool types) {
     TOwned<TXMLElement> root = MakeOwned<TXMLElement>(rootName);

@@ -3,6 +3,7 @@
 #include "platform/portal/cache/class_info_stream.h"
 #include "platform/portal/protocol/record_xml.h"
 #include "records/portal_service_error.h"
+#include "tests/records/xml_test_support.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -69,17 +70,6 @@ std::optional<std::string> ReadStreamed(const std::string& text, size_t pieceSiz
     }
 }
 
-std::string Nested(int depth) {
-    std::string text;
-    for (int i = 0; i < depth; ++i) {
-        text += "<a>";
-    }
-    for (int i = 0; i < depth; ++i) {
-        text += "</a>";
-    }
-    return text;
-}
-
 TEST(ClassInfoStreamTest, ReadsWhatTheWholeTreeReads) {
     const std::string large = LargeClassInfo();
     struct Case {
@@ -116,7 +106,8 @@ TEST(ClassInfoStreamTest, ReadsWhatTheWholeTreeReads) {
          false},
         {"empty", "", false},
         {"nested too deeply in an entry",
-         "<EPM_ClassInfo><BoardKinds><item>" + Nested(30) + "</item></BoardKinds></EPM_ClassInfo>",
+         "<EPM_ClassInfo><BoardKinds><item>" + testing::NestedElements(30) +
+             "</item></BoardKinds></EPM_ClassInfo>",
          false},
     };
     for (const Case& c : kCases) {
@@ -154,7 +145,7 @@ TEST(ClassInfoStreamTest, EntriesKeepTheirOrderAndFields) {
 
 TEST(ClassInfoStreamTest, TooDeepTextIsRefusedAsItArrives) {
     TClassInfoStreamReader reader(8);
-    EXPECT_THROW(reader.Append("<EPM_ClassInfo><BoardKinds><item>" + Nested(6)),
+    EXPECT_THROW(reader.Append("<EPM_ClassInfo><BoardKinds><item>" + testing::NestedElements(6)),
                  EPortalServiceError);
 }
 
