@@ -12,28 +12,6 @@ namespace {
 // Records have a handful to a few dozen fields; one allocation serves most.
 constexpr size_t kFirstChildCapacity = 16;
 
-// The lookup key of a wanted name and whether it is compared with full names.
-struct TChildKey {
-    std::string_view Key;
-    bool FullName;
-
-    explicit TChildKey(std::string_view name)
-        : Key(ElementNameOf(name)), FullName(Key.find(':') != std::string_view::npos) {}
-
-    // The local name is compared without searching the child's name for its
-    // first ":" unless the name can hold the key after one: records read
-    // every field through a search among their children.
-    bool Matches(const TXMLElement& child) const {
-        std::string_view name = child.Name();
-        if (FullName || name.size() <= Key.size()) {
-            return name == Key;
-        }
-        size_t colon = name.size() - Key.size() - 1;
-        return name[colon] == ':' && name.ends_with(Key) &&
-               name.substr(0, colon).find(':') == std::string_view::npos;
-    }
-};
-
 } // namespace
 
 TXMLElement::TXMLElement() = default;
@@ -133,9 +111,9 @@ TXMLElement* TXMLElement::FindChildN(std::string_view name, int n) const {
     if (!children_) {
         return nullptr;
     }
-    TChildKey key(name);
+    TXmlNameKey key(name);
     for (TXMLElement* child : *children_) {
-        if (key.Matches(*child) && n-- == 0) {
+        if (key.Matches(child->Name()) && n-- == 0) {
             return child;
         }
     }
@@ -149,9 +127,9 @@ int TXMLElement::CountChildren(std::string_view name) const {
 std::vector<TXMLElement*> TXMLElement::FindChildren(std::string_view name) const {
     std::vector<TXMLElement*> found;
     if (children_) {
-        TChildKey key(name);
+        TXmlNameKey key(name);
         for (TXMLElement* child : *children_) {
-            if (key.Matches(*child)) {
+            if (key.Matches(child->Name())) {
                 found.push_back(child);
             }
         }

@@ -45,6 +45,28 @@ inline bool SameText(std::string_view a, std::string_view b) {
 // The part of a name text before its first blank: the element name.
 std::string_view ElementNameOf(std::string_view nameText);
 
+// A wanted child name: compared with a child's full name when it holds a
+// ":", otherwise with the child's local name (after its first ":").
+struct TXmlNameKey {
+    std::string_view Key;
+    bool FullName;
+
+    explicit TXmlNameKey(std::string_view name)
+        : Key(ElementNameOf(name)), FullName(Key.find(':') != std::string_view::npos) {}
+
+    // The local name is compared without searching the child's name for its
+    // first ":" unless the name can hold the key after one: records read
+    // every field through a search among their children.
+    bool Matches(std::string_view name) const {
+        if (FullName || name.size() <= Key.size()) {
+            return name == Key;
+        }
+        size_t colon = name.size() - Key.size() - 1;
+        return name[colon] == ':' && name.ends_with(Key) &&
+               name.substr(0, colon).find(':') == std::string_view::npos;
+    }
+};
+
 // True when the text begins with an ASCII letter or "_".
 bool StartsWithIdentifier(std::string_view text);
 

@@ -2,6 +2,7 @@
 
 #include "platform/portal/protocol/record_xml.h"
 #include "records/portal_service_error.h"
+#include "records/xml_flat_element.h"
 
 #include <cstring>
 
@@ -17,18 +18,24 @@ constexpr int kContainerDepth = 2;
 constexpr int kEntryDepth = 3;
 
 // A list of the class info: the name of its container, how an entry is read
-// from its element and how it is added.
+// from its text and how it is added.
 struct TListKind {
     std::string_view Name;
-    ComPtr<IUnknown> (*Read)(TXMLElement& element);
+    ComPtr<IUnknown> (*Read)(std::string_view text, TXMLFlatElement& flat);
     HResult (*Add)(IEPM_ClassInfo* info, IUnknown* entry);
 };
 
-// An entry of class TEntry read as the record reads its lists: a new
-// TEntry, filled from the element, kept when it is an IEntry.
-template <class IEntry, class TEntry> ComPtr<IUnknown> ReadEntry(TXMLElement& element) {
+// An entry of class TEntry read as the record reads its lists: a new TEntry,
+// filled from the entry's element, kept when it is an IEntry. An entry of
+// plain fields is read without an element tree.
+template <class IEntry, class TEntry>
+ComPtr<IUnknown> ReadEntry(std::string_view text, TXMLFlatElement& flat) {
     TOwned<TSerializable> record(TEntry::StaticClass().Create());
-    record->ReadFrom(element);
+    if (!flat.Parse(text) || !flat.Read(*record)) {
+        record.reset(TEntry::StaticClass().Create());
+        TOwned<TXMLElement> element = ParseXmlOfBoundedDepth(text);
+        record->ReadFrom(*element);
+    }
     IEntry* entry = nullptr;
     if (Failed(record->QueryInterface(IEntry::IID, reinterpret_cast<void**>(&entry)))) {
         return {};
@@ -202,11 +209,10 @@ bool TClassInfoStreamReader::ReadOneBatch() {
 
 void TClassInfoStreamReader::ReadBatch(TBatch& batch) {
     try {
-        std::string_view text = batch.Text;
+        TOwned<TXMLFlatElement> flat = MakeOwned<TXMLFlatElement>();
         for (const TEntry& entry : batch.Entries) {
-            TOwned<TXMLElement> element =
-                ParseXmlOfBoundedDepth(text.substr(entry.Begin, entry.End - entry.Begin));
-            batch.Records.push_back(kLists[entry.List].Read(*element));
+            batch.Records.push_back(kLists[entry.List].Read(
+                batch.Text.substr(entry.Begin, entry.End - entry.Begin), *flat));
         }
     } catch (...) {
         batch.Failure = std::current_exception();
