@@ -307,7 +307,11 @@ void TPortalCacheState::SaveOfflineCopy(std::string answer) {
     if (!classTag_.empty()) {
         header += " " + classTag_ + " " + taggedClasses_;
     }
-    WriteInBackground(kOfflineCopyFile, {header + "\n", std::move(answer)});
+    // Moved, not copied (a list initialiser would copy the answer's megabytes).
+    std::vector<std::string> pieces;
+    pieces.push_back(header + "\n");
+    pieces.push_back(std::move(answer));
+    WriteInBackground(kOfflineCopyFile, std::move(pieces));
 }
 
 void TPortalCacheState::SaveCheckTime() {
