@@ -279,35 +279,18 @@ int main(int argc, char** argv) {
     }
 
     // (c) class info of the production classes, against parsing its text.
-    // Each run discards its first round (the server renders its answer
-    // then, the allocator grows). Every load writes its offline copy (13 MB,
-    // synced) on the cache's writer thread; a station loads its classes once
-    // in a while, so each measurement starts once that write is done rather
-    // than beside it.
-    const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    // The answer is fetched alone first; then every round loads it through
+    // the cache in full, reloads it ("not modified"), and parses the fetched
+    // text bare and into records, so that each load is set beside parses made
+    // in the same conditions. The first round is discarded (the server
+    // renders its answer then, the allocator grows). Every load writes its
+    // offline copy (13 MB, synced) on the cache's writer thread; a station
+    // loads its classes once in a while, so each round starts once that write
+    // is done rather than beside it.
     if (!Wanted("c")) {
         return 0;
     }
     constexpr int kRuns = 20;
-    const WideString production = WideString::FromUtf8(kProductionClasses);
-    std::vector<double> fullLoads;
-    std::vector<double> reloads;
-    for (int i = 0; i <= kRuns; ++i) {
-        // Board kinds alone first: the cache then holds no answer for the
-        // production classes and loads them in full.
-        manager.RequestClasses(WideString::FromUtf8("EPM_BoardKind"), 1);
-        settle();
-        auto begin = Clock::now();
-        manager.RequestClasses(production, 1);
-        double full = Milliseconds(Clock::now() - begin);
-        begin = Clock::now();
-        manager.RequestClasses(production, 1);
-        double reload = Milliseconds(Clock::now() - begin);
-        if (i > 0) {
-            fullLoads.push_back(full);
-            reloads.push_back(reload);
-        }
-    }
     httplib::Client client("127.0.0.1", server.Port());
     auto signIn = client.Post(
         portal::kSignInPath,
@@ -329,28 +312,59 @@ int main(int argc, char** argv) {
         }
         body = text->body;
     }
-    settle();
+    const WideString production = WideString::FromUtf8(kProductionClasses);
+    std::vector<double> fullLoads;
+    std::vector<double> reloads;
     std::vector<double> parses;
     std::vector<double> reads;
+    std::vector<double> ratios;
     for (int i = 0; i <= kRuns; ++i) {
+        // Board kinds alone first: the cache then holds no answer for the
+        // production classes and loads them in full.
+        manager.RequestClasses(WideString::FromUtf8("EPM_BoardKind"), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         auto begin = Clock::now();
+        manager.RequestClasses(production, 1);
+        double full = Milliseconds(Clock::now() - begin);
+        begin = Clock::now();
+        manager.RequestClasses(production, 1);
+        double reload = Milliseconds(Clock::now() - begin);
+        begin = Clock::now();
         TOwned<TXMLElement> root = ParseXml(body, 32);
         double parse = Milliseconds(Clock::now() - begin);
         auto info = NewRecord<TEPM_ClassInfo>();
         ReadRecord(*root, info.As<IPortalObject>().Get());
+        double read = Milliseconds(Clock::now() - begin);
         if (i > 0) {
+            fullLoads.push_back(full);
+            reloads.push_back(reload);
             parses.push_back(parse);
-            reads.push_back(Milliseconds(Clock::now() - begin));
+            reads.push_back(read);
+            ratios.push_back(full / parse);
+        }
+    }
+    // The same parse repeated back to back: its memory is at hand from the
+    // round before, the best case for a parse.
+    std::vector<double> warmParses;
+    for (int i = 0; i <= kRuns; ++i) {
+        auto begin = Clock::now();
+        TOwned<TXMLElement> root = ParseXml(body, 32);
+        if (i > 0) {
+            warmParses.push_back(Milliseconds(Clock::now() - begin));
         }
     }
     double parse = Percentile(parses, 0.5);
+    double warmParse = Percentile(warmParses, 0.5);
     std::printf("(c) %d elements, answer %.1f MB, medians of %d runs: bare XML parse %.1f ms; "
                 "parse and read into records %.1f ms; the server's full answer fetched alone "
                 "%.1f ms\n",
                 manager.TestElementsCount(), static_cast<double>(body.size()) / 1e6, kRuns, parse,
                 Percentile(reads, 0.5), Percentile(fetches, 0.5));
-    std::printf("(c) RequestClasses, full load: %.1f ms (x%.2f the bare parse)\n",
-                Percentile(fullLoads, 0.5), Percentile(fullLoads, 0.5) / parse);
+    std::printf("(c) RequestClasses, full load: %.1f ms (x%.2f the bare parse; median of each "
+                "round's load over its parse x%.2f; x%.2f the bare parse repeated back to back, "
+                "%.1f ms)\n",
+                Percentile(fullLoads, 0.5), Percentile(fullLoads, 0.5) / parse,
+                Percentile(ratios, 0.5), Percentile(fullLoads, 0.5) / warmParse, warmParse);
     std::printf("(c) RequestClasses, reload answered \"not modified\": %.1f ms (x%.2f the bare "
                 "parse)\n",
                 Percentile(reloads, 0.5), Percentile(reloads, 0.5) / parse);
