@@ -5,7 +5,7 @@
 #include "common/testing/fake_services.h"
 #include "production/ostrel.h"
 #include "production/record_access.h"
-#include "tests/platform/portal/server_process.h"
+#include "tests/production/demo_portal_suite.h"
 
 #include <gtest/gtest.h>
 #include <tuple>
@@ -14,7 +14,6 @@ namespace ostrel {
 namespace {
 
 using testing::FakeOperatorMessages;
-using testing::TTestServer;
 
 WideString W(const std::string& text) {
     return WideString::FromUtf8(text);
@@ -37,19 +36,8 @@ std::vector<std::string> Column(ITreeGrid& grid, int column) {
     return texts;
 }
 
-// One server for the whole suite: creating the demonstration database hashes
-// passwords, which takes a moment.
-class OstrelPortalTest : public ::testing::Test {
+class OstrelPortalTest : public testing::DemoPortalSuite {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new TTestServer();
-        setenv("XDG_CACHE_HOME", (server_->Folder() / "cache").c_str(), 1);
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-
     void SetUp() override {
         ostrel_ = ComPtr<TOstrel>(new TOstrel());
         connection_ = Ostrel().Portal().As<IPortalConnection>();
@@ -67,15 +55,7 @@ protected:
 
     TOstrel& Ostrel() { return *ostrel_; }
 
-    void SignInAs(const std::string& user) {
-        WideString message;
-        ASSERT_EQ(connection_->SignIn(W(server_->Address()), W(user), W(server_->Password(user)),
-                                      &message),
-                  S_OK)
-            << message.ToUtf8();
-        Ostrel().LoadProductionData(1);
-        ASSERT_TRUE(Ostrel().IsCacheReady());
-    }
+    void SignInAs(const std::string& user) { SignInAndLoad(Ostrel(), user); }
 
     ComPtr<IEPM_BoardKind> Kind(const char* name) {
         ComPtr<IEPM_BoardKind> kind = Ostrel().FindBoardKindByName(W(name));
@@ -93,14 +73,11 @@ protected:
         return board;
     }
 
-    static TTestServer* server_;
     testing::FakeServices fakes_;
     ComPtr<TOstrel> ostrel_;
     ComPtr<IPortalConnection> connection_;
     std::vector<std::string> reported_;
 };
-
-TTestServer* OstrelPortalTest::server_ = nullptr;
 
 TEST_F(OstrelPortalTest, NavigationOverTheLoadedDefinitions) {
     SignInAs("operator");

@@ -67,32 +67,13 @@ nlohmann::json StationBench(const std::string& configuration) {
     return bench;
 }
 
-TTestServer* StationTest::server_ = nullptr;
-
-void StationTest::SetUpTestSuite() {
-    server_ = new TTestServer();
-    setenv("XDG_CACHE_HOME", (server_->Folder() / "cache").c_str(), 1);
-}
-
-void StationTest::TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-}
-
 void StationTest::SetUp() {
     host_ = ComPtr<TRecordingHost>(new TRecordingHost());
     SetHostClient(host_.Get());
     UseBench(StationBench());
     ostrel_ = ComPtr<TOstrel>(new TOstrel(TPortalCacheLibrary::Default(), korvid_));
     connection_ = ostrel_->Portal().As<IPortalConnection>();
-    ASSERT_TRUE(connection_);
-    WideString message;
-    ASSERT_EQ(connection_->SignIn(W(server_->Address()), W("operator"),
-                                  W(server_->Password("operator")), &message),
-              S_OK)
-        << message.ToUtf8();
-    ostrel_->LoadProductionData(1);
-    ASSERT_TRUE(ostrel_->IsCacheReady());
+    SignInAndLoad(*ostrel_, "operator");
 }
 
 void StationTest::UseBench(const nlohmann::json& bench) {

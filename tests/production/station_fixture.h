@@ -8,7 +8,7 @@
 #include "host/api/com_object.h"
 #include "production/ostrel.h"
 #include "tests/platform/fpga/bench_test_support.h"
-#include "tests/platform/portal/server_process.h"
+#include "tests/production/demo_portal_suite.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -59,10 +59,8 @@ public:
 // "CPLD". FPGA_Q and FPGA_X are one device type.
 nlohmann::json StationBench(const std::string& configuration = "");
 
-class StationTest : public ::testing::Test {
+class StationTest : public DemoPortalSuite {
 protected:
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
 
@@ -74,7 +72,6 @@ protected:
     // The journal records of one event, oldest first.
     std::vector<nlohmann::json> Journal(const std::string& event) const;
 
-    static TTestServer* server_;
     FakeServices fakes_;
     TTemporaryBench bench_;
     ComPtr<TRecordingHost> host_;

@@ -6,7 +6,7 @@
 #include "identification/identity_record.h"
 #include "production/record_access.h"
 #include "tests/platform/onewire/temporary_port.h"
-#include "tests/platform/portal/server_process.h"
+#include "tests/production/demo_portal_suite.h"
 
 #include <gtest/gtest.h>
 
@@ -16,31 +16,17 @@ namespace {
 using testing::ChipWithRecord;
 using testing::FakeOperatorMessages;
 using testing::TTemporaryPort;
-using testing::TTestServer;
 
 WideString W(const std::string& text) {
     return WideString::FromUtf8(text);
 }
 
-class EpmOneWireManagerTest : public ::testing::Test {
+class EpmOneWireManagerTest : public testing::DemoPortalSuite {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new TTestServer();
-        setenv("XDG_CACHE_HOME", (server_->Folder() / "cache").c_str(), 1);
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-
     void SetUp() override {
         ostrel_ = ComPtr<TOstrel>(new TOstrel());
         connection_ = ostrel_->Portal().As<IPortalConnection>();
-        WideString message;
-        ASSERT_EQ(connection_->SignIn(W(server_->Address()), W("operator"),
-                                      W(server_->Password("operator")), &message),
-                  S_OK);
-        ostrel_->LoadProductionData(1);
+        SignInAndLoad(*ostrel_, "operator");
         kind_ = ostrel_->FindBoardKindByName(W("QB-KX2"));
         ASSERT_TRUE(kind_);
     }
@@ -57,15 +43,12 @@ protected:
         return ChipWithRecord(0x12, serial, classId, batch, /*vendorId=*/1);
     }
 
-    static TTestServer* server_;
     testing::FakeServices fakes_;
     TTemporaryPort port_;
     ComPtr<TOstrel> ostrel_;
     ComPtr<IPortalConnection> connection_;
     ComPtr<IEPM_BoardKind> kind_;
 };
-
-TTestServer* EpmOneWireManagerTest::server_ = nullptr;
 
 TEST_F(EpmOneWireManagerTest, CreationTakesTheOpenBatchAndTheVendorCode) {
     Port({Blank(1)});
