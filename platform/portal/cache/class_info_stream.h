@@ -13,7 +13,6 @@
 #include "records/epm_results.h"
 
 #include <condition_variable>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
