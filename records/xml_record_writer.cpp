@@ -83,17 +83,7 @@ void TXMLRecordWriter::WriteString(const std::string& name, const std::string& v
     }
     BeginChild();
     Indent(baseLevel_ + open_.size());
-    text_.push_back('<');
-    text_.append(tag);
-    if (value.empty()) {
-        text_.append(" />");
-    } else {
-        text_.push_back('>');
-        AppendEscapedXmlText(text_, value);
-        text_.append("</");
-        text_.append(tag);
-        text_.push_back('>');
-    }
+    AppendTextElement(text_, tag, tag, value);
     text_.append(kLineEnd);
 }
 

@@ -31,6 +31,21 @@ constexpr TEntity kEntities[] = {
 
 } // namespace
 
+void AppendTextElement(std::string& out, std::string_view openTag, std::string_view name,
+                       std::string_view text) {
+    out.push_back('<');
+    out.append(openTag);
+    if (text.empty()) {
+        out.append(" />");
+        return;
+    }
+    out.push_back('>');
+    AppendEscapedXmlText(out, text);
+    out.append("</");
+    out.append(name);
+    out.push_back('>');
+}
+
 void AppendEscapedXmlText(std::string& out, std::string_view text) {
     const char* data = text.data();
     const size_t size = text.size();

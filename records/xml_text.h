@@ -12,6 +12,12 @@ namespace ostrel {
 // Quotes and apostrophes stay as they are.
 void AppendEscapedXmlText(std::string& out, std::string_view text);
 
+// Appends an element holding text: "<openTag>text</name>" with the text
+// escaped, or "<openTag />" when the text is empty. openTag is the name with
+// whatever attribute text the element shows.
+void AppendTextElement(std::string& out, std::string_view openTag, std::string_view name,
+                       std::string_view text);
+
 // Appends `text` with "&amp;", "&lt;", "&gt;", "&apos;" and "&quot;" replaced
 // by their characters, in one pass: a replaced character is never part of a
 // further replacement, so "&amp;lt;" gives "&lt;". Every other "&" sequence,

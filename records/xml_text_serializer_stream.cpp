@@ -14,17 +14,7 @@ std::string_view TXMLTextSerializer::TagText(const std::string& name) const {
 void TXMLTextSerializer::WriteString(const std::string& name, const std::string& value) {
     std::string line;
     AppendIndentation(line);
-    line.push_back('<');
-    line.append(TagText(name));
-    if (value.empty()) {
-        line.append(" />");
-    } else {
-        line.push_back('>');
-        AppendEscapedXmlText(line, value);
-        line.append("</");
-        line.append(ElementNameOf(name));
-        line.push_back('>');
-    }
+    AppendTextElement(line, TagText(name), ElementNameOf(name), value);
     WriteLine(line);
 }
 

@@ -2,6 +2,7 @@
 // name, arrays of list entries and the shapes of the results.
 #include "records/epm_results.h"
 #include "records/record_xml.h"
+#include "tests/records/xml_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,6 @@ WideString W(const char* text) {
     return WideString::FromUtf8(text);
 }
 
-template <class I> TSerializable& Object(const ComPtr<I>& record) {
-    TSerializable* object = nullptr;
-    record->GetObject(&object);
-    return *object;
-}
-
 bool HasLine(const std::string& xml, const std::string& line) {
     return xml.find(line + "\r\n") != std::string::npos;
 }
@@ -26,7 +21,7 @@ TEST(EpmXmlTest, AbsentValuesLeaveNoElementAndReadBackUnchanged) {
     auto kind = NewRecord<TEPM_BoardKind>();
     kind->SetVendorID(INT32_MIN);
     kind->SetBoardKindName(W("Quendle-A"));
-    std::string xml = RecordToXml(Object(kind), "EPM_BoardKind");
+    std::string xml = RecordToXml(testing::ObjectOf(kind), "EPM_BoardKind");
     EXPECT_EQ(xml.find("VendorID"), std::string::npos);
     EXPECT_EQ(xml.find("LastModifiedDate"), std::string::npos);
     EXPECT_TRUE(HasLine(xml, "    <Description />"));
@@ -34,7 +29,7 @@ TEST(EpmXmlTest, AbsentValuesLeaveNoElementAndReadBackUnchanged) {
     auto target = NewRecord<TEPM_BoardKind>();
     target->SetVendorID(7);
     target->SetLastModifiedDate(45000);
-    RecordFromXml(Object(target), xml);
+    RecordFromXml(testing::ObjectOf(target), xml);
     int32_t vendor = 0;
     target->GetVendorID(&vendor);
     EXPECT_EQ(vendor, 7);
@@ -58,15 +53,15 @@ TEST(EpmXmlTest, EnumerationsAreReadAndWrittenByName) {
         SCOPED_TRACE(c.Text);
         auto batch = NewRecord<TEPM_AssemblyBatch>();
         batch->SetBatchStatus(AssemblyBatchStatus::eAssemblyBatch_Closed);
-        RecordFromXml(Object(batch), std::string("<EPM_AssemblyBatch><BatchStatus>") + c.Text +
-                                         "</BatchStatus></EPM_AssemblyBatch>");
+        RecordFromXml(testing::ObjectOf(batch), std::string("<EPM_AssemblyBatch><BatchStatus>") +
+                                                    c.Text + "</BatchStatus></EPM_AssemblyBatch>");
         AssemblyBatchStatus status{};
         batch->GetBatchStatus(&status);
         EXPECT_EQ(status, c.Status);
     }
     auto element = NewRecord<TEPM_TestElement>();
     element->SetKind(static_cast<TestElementKind>(9));
-    EXPECT_TRUE(HasLine(RecordToXml(Object(element), "EPM_TestElement"),
+    EXPECT_TRUE(HasLine(RecordToXml(testing::ObjectOf(element), "EPM_TestElement"),
                         "    <Kind>eTestElement_RecordTestResults</Kind>"));
 }
 
@@ -75,7 +70,7 @@ TEST(EpmXmlTest, TestElementValueTypesWithTypeAttributes) {
     element->SetKind(TestElementKind::eTestElement_Download);
     element->SetDownloadFlashWrite(1);
     element->SetTestIdentifier(42);
-    std::string plain = RecordToXml(Object(element), "EPM_TestElement");
+    std::string plain = RecordToXml(testing::ObjectOf(element), "EPM_TestElement");
     EXPECT_TRUE(HasLine(plain, "    <DownloadFlashWrite>true</DownloadFlashWrite>"));
     EXPECT_TRUE(HasLine(plain, "    <DownloadReset>false</DownloadReset>"));
     EXPECT_TRUE(HasLine(plain, "    <Kind>eTestElement_Download</Kind>"));
@@ -84,7 +79,7 @@ TEST(EpmXmlTest, TestElementValueTypesWithTypeAttributes) {
     EXPECT_EQ(plain.find("xsi:type"), std::string::npos);
 
     std::string typed =
-        RecordToXml(Object(element), "EPM_TestElement", {.WriteTypeAttributes = true});
+        RecordToXml(testing::ObjectOf(element), "EPM_TestElement", {.WriteTypeAttributes = true});
     EXPECT_TRUE(HasLine(
         typed, "    <DownloadFlashWrite xsi:type=\"xsd:boolean\">true</DownloadFlashWrite>"));
     EXPECT_TRUE(
@@ -100,14 +95,14 @@ TEST(EpmXmlTest, ListResultRendersItemsAndReadsThemBack) {
         stage->SetStageName(W(name));
         result->AddRecordsItem(stage.Get());
     }
-    std::string xml = RecordToXml(Object(result), "Result_GetEPM_TestStages");
+    std::string xml = RecordToXml(testing::ObjectOf(result), "Result_GetEPM_TestStages");
     EXPECT_EQ(xml.find("ExecutionDate"), std::string::npos);
     EXPECT_TRUE(HasLine(xml, "    <Records>"));
     EXPECT_TRUE(HasLine(xml, "        <item>"));
     EXPECT_TRUE(HasLine(xml, "            <StageName>JTAG</StageName>"));
 
     auto back = NewRecord<TResult_GetEPM_TestStages>();
-    RecordFromXml(Object(back), xml);
+    RecordFromXml(testing::ObjectOf(back), xml);
     int32_t count = 0;
     back->RecordsCount(&count);
     ASSERT_EQ(count, 3);
@@ -117,7 +112,7 @@ TEST(EpmXmlTest, ListResultRendersItemsAndReadsThemBack) {
     second->GetStageName(&name);
     EXPECT_EQ(name.ToUtf8(), "JTAG");
     // Reading again appends after the entries already held.
-    RecordFromXml(Object(back), xml);
+    RecordFromXml(testing::ObjectOf(back), xml);
     back->RecordsCount(&count);
     EXPECT_EQ(count, 6);
 }
@@ -127,7 +122,7 @@ TEST(EpmXmlTest, EntriesOfTheWrongKindAreSkippedWhenWritten) {
     result->AddRecordsItem(NewRecord<TEPM_Board>().Get());
     // The add methods take whatever they are given.
     result->AddRecordsItem(reinterpret_cast<IEPM_Board*>(NewRecord<TEPM_TestStage>().Get()));
-    std::string xml = RecordToXml(Object(result), "Result_GetEPM_Boards");
+    std::string xml = RecordToXml(testing::ObjectOf(result), "Result_GetEPM_Boards");
     size_t items = 0;
     for (size_t at = xml.find("<item>"); at != std::string::npos; at = xml.find("<item>", at + 1)) {
         ++items;
@@ -137,9 +132,10 @@ TEST(EpmXmlTest, EntriesOfTheWrongKindAreSkippedWhenWritten) {
 
 TEST(EpmXmlTest, ClassInfoWithOnlyBoardsHasEveryOtherCountZero) {
     auto info = NewRecord<TEPM_ClassInfo>();
-    RecordFromXml(Object(info), "<EPM_ClassInfo><Success>true</Success><Boards>"
-                                "<item><UniqueID>0A00000012345609</UniqueID></item>"
-                                "<item><UniqueID>B2</UniqueID></item></Boards></EPM_ClassInfo>");
+    RecordFromXml(testing::ObjectOf(info),
+                  "<EPM_ClassInfo><Success>true</Success><Boards>"
+                  "<item><UniqueID>0A00000012345609</UniqueID></item>"
+                  "<item><UniqueID>B2</UniqueID></item></Boards></EPM_ClassInfo>");
     int32_t boards = 0, kinds = 9, attachments = 9;
     info->BoardsCount(&boards);
     info->BoardKindsCount(&kinds);
@@ -157,7 +153,7 @@ TEST(EpmXmlTest, ClassInfoWithOnlyBoardsHasEveryOtherCountZero) {
 TEST(EpmXmlTest, EmptyBoardDetailsRendersTwoSelfClosingContainers) {
     auto details = NewRecord<TEPM_BoardDetails>();
     details->SetSuccess(1);
-    std::string xml = RecordToXml(Object(details), "EPM_BoardDetails");
+    std::string xml = RecordToXml(testing::ObjectOf(details), "EPM_BoardDetails");
     EXPECT_EQ(xml, "<EPM_BoardDetails>\r\n"
                    "    <Message />\r\n"
                    "    <Success>true</Success>\r\n"
@@ -168,7 +164,7 @@ TEST(EpmXmlTest, EmptyBoardDetailsRendersTwoSelfClosingContainers) {
 
 TEST(EpmXmlTest, ClassInfoWritesAllSixteenContainersInOrder) {
     auto info = NewRecord<TEPM_ClassInfo>();
-    std::string xml = RecordToXml(Object(info), "EPM_ClassInfo");
+    std::string xml = RecordToXml(testing::ObjectOf(info), "EPM_ClassInfo");
     const char* kOrder[] = {"Boards",
                             "BoardKinds",
                             "ProductionSites",
@@ -200,14 +196,14 @@ TEST(EpmXmlTest, StationConfigurationListsTravelAsArrays) {
     instruction->SetDetail(W("Connect <JTAG> & power"));
     config->AddInstructionsItem(instruction.Get());
     config->AddEquipmentItem(NewRecord<TEPM_TestEquipmentUsage>().Get());
-    std::string typed =
-        RecordToXml(Object(config), "EPM_StationConfiguration", {.WriteTypeAttributes = true});
+    std::string typed = RecordToXml(testing::ObjectOf(config), "EPM_StationConfiguration",
+                                    {.WriteTypeAttributes = true});
     // Array containers never carry a type attribute.
     EXPECT_TRUE(HasLine(typed, "    <Instructions>"));
     EXPECT_TRUE(HasLine(typed, "    <Equipment>"));
 
     auto back = NewRecord<TEPM_StationConfiguration>();
-    RecordFromXml(Object(back), typed);
+    RecordFromXml(testing::ObjectOf(back), typed);
     ComPtr<IEPM_ConfigurationInstruction> read;
     ASSERT_EQ(back->GetInstructionsItem(0, read.Out()), S_OK);
     WideString detail;

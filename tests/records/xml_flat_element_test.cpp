@@ -12,17 +12,11 @@
 namespace ostrel {
 namespace {
 
-TSerializable& ObjectOf(IPortalObject* record) {
-    TSerializable* object = nullptr;
-    EXPECT_EQ(record->GetObject(&object), S_OK);
-    return *object;
-}
-
 // The record read from the text through an element tree, rendered; nothing
 // when the text does not parse.
 template <class TRecord> std::optional<std::string> ReadThroughTree(const std::string& text) {
     auto record = NewRecord<TRecord>();
-    TSerializable& object = ObjectOf(record.template As<IPortalObject>().Get());
+    TSerializable& object = testing::ObjectOf(record);
     try {
         object.ReadFrom(*testing::ParseXml(text));
     } catch (const EPortalServiceError&) {
@@ -36,7 +30,7 @@ template <class TRecord> std::optional<std::string> ReadThroughTree(const std::s
 template <class TRecord>
 std::optional<std::string> ReadFlat(TXMLFlatElement& flat, const std::string& text) {
     auto record = NewRecord<TRecord>();
-    TSerializable& object = ObjectOf(record.template As<IPortalObject>().Get());
+    TSerializable& object = testing::ObjectOf(record);
     if (!flat.Parse(text) || !flat.Read(object)) {
         return std::nullopt;
     }

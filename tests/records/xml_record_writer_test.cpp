@@ -4,17 +4,12 @@
 #include "records/xml_record_writer.h"
 #include "tests/records/full_class_info.h"
 #include "tests/records/xml_test_records.h"
+#include "tests/records/xml_test_support.h"
 
 #include <gtest/gtest.h>
 
 namespace ostrel {
 namespace {
-
-TSerializable& ObjectOf(IPortalObject* record) {
-    TSerializable* object = nullptr;
-    EXPECT_EQ(record->GetObject(&object), S_OK);
-    return *object;
-}
 
 TEST(XmlRecordWriterTest, EveryRegisteredRecordRendersAsItsTreeDoes) {
     int rendered = 0;
@@ -33,7 +28,7 @@ TEST(XmlRecordWriterTest, EveryRegisteredRecordRendersAsItsTreeDoes) {
 
 TEST(XmlRecordWriterTest, FilledRecordsAndNestedListsRenderAsTheTreeDoes) {
     ComPtr<IEPM_ClassInfo> info = ostrel::testing::FullClassInfo();
-    TSerializable& object = ObjectOf(info.As<IPortalObject>().Get());
+    TSerializable& object = testing::ObjectOf(info);
     std::optional<std::string> text = TXMLRecordWriter::TryRender(object, "EPM_ClassInfo");
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, RecordToXml(object, "EPM_ClassInfo"));

@@ -2,14 +2,23 @@
 // tree, and capturing the debug log.
 #pragma once
 
+#include "common/com/com_ptr.h"
 #include "records/debug_log.h"
 #include "records/xml_element.h"
 #include "records/xml_string_serializer.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace ostrel::testing {
+
+// The record object behind a portal record's interface.
+template <class I> TSerializable& ObjectOf(const ComPtr<I>& record) {
+    TSerializable* object = nullptr;
+    EXPECT_EQ(record->GetObject(&object), S_OK);
+    return *object;
+}
 
 inline std::string RenderXml(TXMLElement& root) {
     TOwned<TXMLStringSerializer> out = MakeOwned<TXMLStringSerializer>();

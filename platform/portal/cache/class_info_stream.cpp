@@ -3,6 +3,7 @@
 #include "platform/portal/protocol/record_xml.h"
 #include "records/portal_service_error.h"
 #include "records/xml_flat_element.h"
+#include "records/xml_text.h"
 
 #include <cstring>
 
@@ -52,16 +53,12 @@ const TListKind kLists[] = {OSTREL_LISTS_EPM_ClassInfo(OSTREL_LIST_KIND)};
 #undef OSTREL_LIST_KIND
 constexpr size_t kListCount = sizeof kLists / sizeof kLists[0];
 
-// The list whose container is named so (without a namespace prefix);
-// SIZE_MAX for none.
+// The list whose container the start tag names, matched as the element
+// tree finds a child; SIZE_MAX for none.
 size_t ListNamed(std::string_view tag) {
     std::string_view name = tag.substr(1, tag.find_first_of(" \t\r\n/>", 1) - 1);
-    size_t colon = name.find(':');
-    if (colon != std::string_view::npos) {
-        name.remove_prefix(colon + 1);
-    }
     for (size_t i = 0; i < kListCount; ++i) {
-        if (kLists[i].Name == name) {
+        if (TXmlNameKey(kLists[i].Name).Matches(name)) {
             return i;
         }
     }
