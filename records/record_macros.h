@@ -53,6 +53,7 @@
 
 #define OSTREL_C_MEMBER(Name, Kind, XmlType) ::ostrel::TFieldTraits<Kind>::Stored Name##_{};
 #define OSTREL_C_LIST_MEMBER(List, IEntry, EntryName, TEntry) ::ostrel::TInterfaceList List##_;
+#define OSTREL_C_LIST_ONE(List, IEntry, EntryName, TEntry) +1
 #define OSTREL_C_SETTER(Name, Kind, XmlType)                                                       \
     ::ostrel::HResult Set##Name(::ostrel::TFieldTraits<Kind>::In value) override {                 \
         return ::ostrel::GuardCall([&] { Name##_ = value; });                                      \
@@ -99,6 +100,8 @@
 #define OSTREL_RECORD_CLASS(TName, IName, Parent, BASE, FIELDS, LISTS)                             \
     class TName : public ::ostrel::TPortalRecord<IName> {                                          \
     public:                                                                                        \
+        /* Lists of other records: a record without any holds no record. */                        \
+        static constexpr int kListCount = 0 LISTS(OSTREL_C_LIST_ONE);                              \
         static const ::ostrel::TSerializableClass& StaticClass();                                  \
         const ::ostrel::TSerializableClass& ClassType() const override;                           \
         void WriteTo(::ostrel::TSerializer& serializer) override;                                  \

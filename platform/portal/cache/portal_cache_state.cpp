@@ -100,12 +100,23 @@ std::vector<const void*> HeldEntries(IEPM_ClassInfo* info, const std::set<std::s
 }
 
 // Replaces the lists of the named classes in target with source's entries.
+// The entries taken out that hold no records of their own are added to
+// `replaced`; the others are released here.
 void ReplaceLists(IEPM_ClassInfo* target, IEPM_ClassInfo* source,
-                  const std::set<std::string>& names) {
+                  const std::set<std::string>& names,
+                  std::vector<ComPtr<IPortalObject>>& replaced) {
 #define OSTREL_REPLACE_LIST(List, IEntry, EntryName, TEntry)                                       \
     if (names.contains(EntryName)) {                                                               \
-        CheckStatus(target->Clear##List());                                                        \
         int32_t count = 0;                                                                         \
+        if constexpr (TEntry::kListCount == 0) {                                                   \
+            CheckStatus(target->List##Count(&count));                                              \
+            for (int32_t i = 0; i < count; ++i) {                                                  \
+                ComPtr<IEntry> entry;                                                              \
+                CheckStatus(target->Get##List##Item(i, entry.Out()));                              \
+                replaced.emplace_back(entry.Get());                                                \
+            }                                                                                      \
+        }                                                                                          \
+        CheckStatus(target->Clear##List());                                                        \
         CheckStatus(source->List##Count(&count));                                                  \
         for (int32_t i = 0; i < count; ++i) {                                                      \
             ComPtr<IEntry> entry;                                                                  \
@@ -252,10 +263,16 @@ HResult TPortalCacheState::RequestClasses(const std::string& classNames) {
     if (success != 1) {
         return FallBack(message.ToUtf8());
     }
-    ReplaceLists(classInfo_.Get(), answer.Get(), names);
+    // The index holds entries too: cleared first, so that the entries
+    // replaced which nothing else holds are freed on the release thread.
+    index_.Clear();
+    std::vector<ComPtr<IPortalObject>> replaced;
+    ReplaceLists(classInfo_.Get(), answer.Get(), names, replaced);
+    std::erase_if(replaced,
+                  [](const ComPtr<IPortalObject>& entry) { return !HeldOnlyHere(entry.Get()); });
+    release_.Post(std::move(replaced));
     classInfo_->SetMessage(message);
     classInfo_->SetSuccess(1);
-    index_.Clear();
     ready_ = true;
     offlineCopy_ = false;
     fetchedAt_ = Clock().Now();

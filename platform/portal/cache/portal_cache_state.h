@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/com/com_ptr.h"
+#include "platform/portal/cache/background_release.h"
 #include "platform/portal/cache/background_writer.h"
 #include "platform/portal/cache/class_info_index.h"
 #include "platform/portal/cache/portal_cache.h"
@@ -92,6 +93,8 @@ private:
     std::string serverMessage_;
     TPortalMessageSink sink_;
     TBackgroundWriter writer_;
+    // Frees the entries a load replaced.
+    TBackgroundRelease release_;
 };
 
 template <class TAnswer, class Request>

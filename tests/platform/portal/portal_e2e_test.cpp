@@ -423,8 +423,11 @@ TEST_F(PortalEndToEndTest, AnotherClassListIsLoadedInFull) {
     SignInAs("operator");
     Manager().RequestClasses(W(kProductionClasses), 1);
     ComPtr<IEPM_BoardKind> kind = Manager().GetBoardKindsItem(0);
+    std::string name = Text(kind, &IEPM_BoardKind::GetBoardKindName);
     Manager().RequestClasses(W("EPM_BoardKind"), 1);
     EXPECT_NE(Manager().GetBoardKindsItem(0).Get(), kind.Get());
+    // A record the caller still holds outlives the list it came from.
+    EXPECT_EQ(Text(kind, &IEPM_BoardKind::GetBoardKindName), name);
     kind = Manager().GetBoardKindsItem(0);
     Manager().RequestClasses(W("EPM_BoardKind"), 1);
     EXPECT_EQ(Manager().GetBoardKindsItem(0).Get(), kind.Get());
