@@ -10,7 +10,8 @@ packages=(
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
-  qt6-base-dev libgl-dev libsqlite3-dev libcpp-httplib-dev libsodium-dev nlohmann-json3-dev
+  qt6-base-dev libgl-dev libsqlite3-dev libcpp-httplib-dev libcurl4-openssl-dev libsodium-dev
+  nlohmann-json3-dev
   libjpeg-dev
   # peers used by tests and benchmarks
   libpugixml-dev libxml2-utils srecord binutils-mips-linux-gnu zint zbar-tools

@@ -68,5 +68,33 @@ TEST(AutoManagerEpmTest, WithTheLibraryButNoDataRecordsAreNewAndLookUpsEmpty) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(AutoManagerEpmTest, SignInWithoutAServerFailsAndSaysWhy) {
+    ComPtr<IAutoManager_EPM> owner(new TAutoManager_EPM());
+    auto& manager = *static_cast<TAutoManager_EPM*>(owner.Get());
+    ASSERT_TRUE(manager.Portal()) << "libportalcache.so not found beside the test";
+    ComPtr<IPortalConnection> connection = manager.Portal().As<IPortalConnection>();
+    struct TCase {
+        const char* Address;
+        const char* Told;
+    };
+    const TCase cases[] = {
+        {"", "not a server address"},
+        {"http://", "not a server address"},
+        {"ftp://127.0.0.1:21", "not a server address"},
+        // Nothing listens on port 1: the connection is refused at once.
+        {"127.0.0.1:1", "the portal server did not answer the sign-in"},
+    };
+    for (const TCase& test : cases) {
+        WideString message;
+        EXPECT_EQ(connection->SignIn(WideString::FromUtf8(test.Address),
+                                     WideString::FromUtf8("operator"),
+                                     WideString::FromUtf8("password"), &message),
+                  E_FAIL)
+            << test.Address;
+        EXPECT_NE(message.ToUtf8().find(test.Told), std::string::npos)
+            << test.Address << ": " << message.ToUtf8();
+    }
+}
+
 } // namespace
 } // namespace ostrel

@@ -7,8 +7,6 @@
 #include "platform/portal/protocol/record_xml.h"
 #include "platform/portal/protocol/sign_in_result.h"
 
-#include <httplib.h>
-
 namespace ostrel {
 
 namespace {
@@ -63,8 +61,7 @@ HResult TPortalAccess::UpdateOwnership(int32_t, const WideString& ownerGuid,
                                        IResult_ObjectList* records, TPortalCallback callback) {
     return GuardCall([&] {
         std::string body = RecordsToXml(ObjectsOf(records));
-        std::string path =
-            httplib::append_query_params(portal::kOwnershipPath, {{"owner", ownerGuid.ToUtf8()}});
+        std::string path = PathWithQuery(portal::kOwnershipPath, "owner", ownerGuid.ToUtf8());
         ComPtr<IPRT_Result> result;
         HResult status = State().Call<TResult_AddUpdateList>(
             [&] { return State().Connection().Post(path, body, portal::kXmlContentType); }, result);

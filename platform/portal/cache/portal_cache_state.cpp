@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <httplib.h>
 #include <iostream>
 #include <sstream>
 
@@ -235,9 +234,8 @@ HResult TPortalCacheState::RequestClasses(const std::string& classNames) {
     try {
         THttpAnswer http;
         try {
-            http = connection_.Get(
-                httplib::append_query_params(portal::kClassInfoPath, {{"classes", classNames}}),
-                holding ? classTag_ : std::string(), &receiver);
+            http = connection_.Get(PathWithQuery(portal::kClassInfoPath, "classes", classNames),
+                                   holding ? classTag_ : std::string(), &receiver);
         } catch (const EPortalUnreachable&) {
             receiver.Check();
             throw;

@@ -9,10 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-
-namespace httplib {
-class Client;
-}
+#include <vector>
 
 namespace ostrel {
 
@@ -42,6 +39,9 @@ public:
     // The next piece; false stops the transfer.
     virtual bool Receive(std::string_view piece) = 0;
 };
+
+// path followed by "?name=value", the value percent-encoded.
+std::string PathWithQuery(const std::string& path, std::string_view name, std::string_view value);
 
 class TPortalConnection {
 public:
@@ -81,9 +81,18 @@ public:
     THttpAnswer Post(const std::string& path, const std::string& body, const char* contentType);
 
 private:
-    httplib::Client& Client();
+    struct TRequest;
+    class THandle;
+    // Sends the request and gathers its answer; what names the request in
+    // errors.
+    THttpAnswer Send(const TRequest& request, const std::string& what);
+    // The session's token as a header field; raises EPortalServiceError when
+    // not signed in.
+    std::string BearerHeader() const;
 
-    std::unique_ptr<httplib::Client> client_;
+    // The transfer handle: its connection to the server is kept between
+    // requests.
+    std::unique_ptr<THandle> handle_;
     std::string baseUrl_;
     std::string token_;
     std::string sessionGuid_;
