@@ -6,7 +6,8 @@
 // BOARDS boards (default 1,000,000), RESULTS test results (10,000,000) and
 // ELEMENTS extra test elements (10,000), starts epm-server on it and measures:
 //   (a) board details of 8 random unique identifiers through the cache
-//       library: median and 99th percentile over 2,000 queries;
+//       library: median and 99th percentile over 2,000 queries, after 500
+//       queries of other boards that the server's start-up slows;
 //   (b) acknowledged test-result inserts per second, 8 station processes
 //       each adding 500 results at once to a board of its own (drawn at
 //       random among the grown ones): start-up and sign-in included, and
@@ -193,32 +194,47 @@ int main(int argc, char** argv) {
         WideString::FromUtf8(server.Address()), WideString::FromUtf8("operator"),
         WideString::FromUtf8(server.Password("operator")), &message);
 
-    // (a) board details of 8 unique identifiers.
+    // (a) board details of 8 unique identifiers. A server that has just
+    // started is slower for its first few hundred queries (reader
+    // connections opened, the map of the database file faulted in, the
+    // allocator grown): those queries are made first, on other boards, and
+    // reported apart; the queries timed are those of a server in its stride.
     if (Wanted("a")) {
-        std::mt19937 random(12345);
-        std::uniform_int_distribution<long> board(1, boards);
-        std::vector<double> latencies;
-        size_t resultsSeen = 0;
-        for (int query = 0; query < 2000; ++query) {
-            std::string ids;
-            for (int i = 0; i < 8; ++i) {
-                char id[32];
-                std::snprintf(id, sizeof id, "%s1000%012lX", i ? "," : "", board(random));
-                ids += id;
+        struct TQueries {
+            std::vector<double> Latencies;
+            size_t Results = 0;
+        };
+        auto query = [&](unsigned seed, int count) {
+            std::mt19937 random(seed);
+            std::uniform_int_distribution<long> board(1, boards);
+            TQueries made;
+            for (int query = 0; query < count; ++query) {
+                std::string ids;
+                for (int i = 0; i < 8; ++i) {
+                    char id[32];
+                    std::snprintf(id, sizeof id, "%s1000%012lX", i ? "," : "", board(random));
+                    ids += id;
+                }
+                TAnswer answer;
+                auto start = Clock::now();
+                manager.ManualCache()->QueryBoardDetails(1, WideString::FromUtf8(ids),
+                                                         MakePortalCallback(answer));
+                made.Latencies.push_back(Milliseconds(Clock::now() - start));
+                int32_t results = 0;
+                answer.Result.As<IEPM_BoardDetails>()->TestResultsCount(&results);
+                made.Results += static_cast<size_t>(results);
             }
-            TAnswer answer;
-            auto start = Clock::now();
-            manager.ManualCache()->QueryBoardDetails(1, WideString::FromUtf8(ids),
-                                                     MakePortalCallback(answer));
-            latencies.push_back(Milliseconds(Clock::now() - start));
-            int32_t count = 0;
-            answer.Result.As<IEPM_BoardDetails>()->TestResultsCount(&count);
-            resultsSeen += static_cast<size_t>(count);
-        }
+            return made;
+        };
+        TQueries first = query(54321, 500);
+        std::printf("(a) the first 500 queries after the server started (other boards): median "
+                    "%.2f ms, p99 %.2f ms\n",
+                    Percentile(first.Latencies, 0.5), Percentile(first.Latencies, 0.99));
+        TQueries timed = query(12345, 2000);
         std::printf(
             "(a) board details, 8 ids: median %.2f ms, p99 %.2f ms (%.1f results per query)\n",
-            Percentile(latencies, 0.5), Percentile(latencies, 0.99),
-            static_cast<double>(resultsSeen) / 2000);
+            Percentile(timed.Latencies, 0.5), Percentile(timed.Latencies, 0.99),
+            static_cast<double>(timed.Results) / 2000);
     }
 
     // (b) 8 stations adding 500 results each: once as a whole (start-up,
@@ -326,6 +342,7 @@ int main(int argc, char** argv) {
         auto begin = Clock::now();
         manager.RequestClasses(production, 1);
         double full = Milliseconds(Clock::now() - begin);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         begin = Clock::now();
         manager.RequestClasses(production, 1);
         double reload = Milliseconds(Clock::now() - begin);
