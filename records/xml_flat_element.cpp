@@ -14,15 +14,14 @@ const std::string kListItemName = "_listitem_";
 
 } // namespace
 
-TXMLFlatElement::TXMLFlatElement() = default;
+TXMLFlatElement::TXMLFlatElement() : source_(MakeOwned<TXMLStringSerializer>()) {}
 TXMLFlatElement::~TXMLFlatElement() = default;
 
 bool TXMLFlatElement::Parse(std::string_view text) {
     count_ = 0;
-    TOwned<TXMLStringSerializer> source = MakeOwned<TXMLStringSerializer>();
-    source->SetText(text);
+    source_->SetText(text);
     try {
-        return ParseFrom(*source);
+        return ParseFrom(*source_);
     } catch (const EPortalServiceError&) {
         // Not well formed: the element tree's parse tells why.
         return false;

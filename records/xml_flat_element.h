@@ -59,6 +59,8 @@ private:
     const TChild* Find(std::string_view name) const;
     bool ParseFrom(TXMLStringSerializer& source);
 
+    // The tokeniser, kept from one parse to the next with its memory.
+    TOwned<TXMLStringSerializer> source_;
     std::string name_;
     // Children in order; the first count_ are this parse's, the others keep
     // their memory for the next.

@@ -9,7 +9,7 @@ std::string_view TXMLStringSerializer::Text() const {
 }
 
 void TXMLStringSerializer::SetText(std::string_view text) {
-    DetachLine();
+    RestartReading();
     buffer_.Clear();
     readOffset_ = 0;
     buffer_.Append(text);

@@ -17,8 +17,8 @@ public:
     // The part of the buffer not read yet (after writing: all of it). Valid
     // until the buffer changes.
     std::string_view Text() const;
-    // Replaces the buffer's content, keeping its memory; reading starts at its
-    // beginning.
+    // Replaces the buffer's content, keeping its memory; reading starts anew
+    // at its beginning.
     void SetText(std::string_view text);
     // Appends to the buffer, for a caller filling it piece by piece.
     void AppendText(std::string_view text);

@@ -109,6 +109,19 @@ void TXMLTextSerializer::DetachLine() {
     }
 }
 
+void TXMLTextSerializer::RestartReading() {
+    lineStorage_.clear();
+    line_ = {};
+    next_ = 0;
+    currentIndex_ = kNoIndex;
+    current_ = ' ';
+    token_.clear();
+    inContent_ = false;
+    inCData_ = false;
+    inComment_ = false;
+    lineNumber_ = 0;
+}
+
 // The character reader: past the end of the current line the next line is
 // read and the current character is a line feed; at the end of input the
 // line is the EOF character alone.

@@ -102,6 +102,9 @@ protected:
     // Copies the current input line into the serialiser's own storage; a
     // source calls it before changing memory that a view of it points into.
     void DetachLine();
+    // Forgets everything read, keeping the memory: reading starts again at
+    // the first line of the input.
+    void RestartReading();
 
 private:
     static constexpr size_t kNoIndex = static_cast<size_t>(-1);

@@ -6,6 +6,7 @@
 #include "records/xml_flat_element.h"
 #include "tests/records/xml_test_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -72,15 +73,19 @@ TEST(XmlFlatElementTest, PlainFieldsReadAsTheTreeReadsThem) {
         {"a field closed by another name", "<item><VendorID>1</Vendor></item>", false},
         {"not XML", "plain text", false},
     };
+    // One flat element for every case, in table order and back again: each
+    // parse starts afresh, whatever the one before it read or refused.
     TOwned<TXMLFlatElement> flat = MakeOwned<TXMLFlatElement>();
-    for (const Case& c : kCases) {
+    auto check = [&](const Case& c) {
         SCOPED_TRACE(c.Name);
         std::optional<std::string> read = ReadFlat<TEPM_BoardKind>(*flat, c.Text);
         EXPECT_EQ(read.has_value(), c.Flat);
         if (read) {
             EXPECT_EQ(read, ReadThroughTree<TEPM_BoardKind>(c.Text));
         }
-    }
+    };
+    std::for_each(std::begin(kCases), std::end(kCases), check);
+    std::for_each(std::rbegin(kCases), std::rend(kCases), check);
 }
 
 TEST(XmlFlatElementTest, ListsAreReadOnlyWhenEmpty) {
