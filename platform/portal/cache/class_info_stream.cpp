@@ -100,21 +100,40 @@ void TClassInfoStreamReader::Scan() {
             i = tagBegin_ + 1;
             continue;
         }
-        char c = data[i];
-        if (i == tagBegin_ + 1 && (c == '!' || c == '?')) {
+        if (i == tagBegin_ + 1 && (data[i] == '!' || data[i] == '?')) {
             // Comments, sections, declarations: read as a whole.
             whole_ = true;
             break;
         }
         if (quote_ != 0) {
-            quote_ = c == quote_ ? 0 : quote_;
-        } else if ((c == '"' || c == '\'') && data[tagBegin_ + 1] != '/') {
-            quote_ = c;
-        } else if (c == '>') {
-            TagComplete(i + 1);
-            tagBegin_ = std::string::npos;
+            const void* close = std::memchr(data + i, quote_, size - i);
+            if (close == nullptr) {
+                i = size;
+                break;
+            }
+            quote_ = 0;
+            i = static_cast<size_t>(static_cast<const char*>(close) - data) + 1;
+            continue;
         }
-        ++i;
+        // Outside quotes the tag ends at the first '>', unless a quote opens
+        // before it (end tags have no quotes). Locals only in this loop: it
+        // runs over every character of every tag.
+        const bool endTag = data[tagBegin_ + 1] == '/';
+        size_t j = i;
+        while (j < size && data[j] != '>' && (endTag || (data[j] != '"' && data[j] != '\''))) {
+            ++j;
+        }
+        if (j == size) {
+            i = size;
+            break;
+        }
+        if (data[j] == '>') {
+            TagComplete(j + 1);
+            tagBegin_ = std::string::npos;
+        } else {
+            quote_ = data[j];
+        }
+        i = j + 1;
     }
     scanned_ = i;
 }
