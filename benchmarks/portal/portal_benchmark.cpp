@@ -295,14 +295,15 @@ int main(int argc, char** argv) {
     }
 
     // (c) class info of the production classes, against parsing its text.
-    // The answer is fetched alone first; then every round loads it through
+    // The answer's text is fetched once; then every round loads it through
     // the cache in full, reloads it ("not modified"), and parses the fetched
     // text bare and into records, so that each load is set beside parses made
     // in the same conditions. The first round is discarded (the server
     // renders its answer then, the allocator grows). Every load writes its
-    // offline copy (13 MB, synced) on the cache's writer thread; a station
-    // loads its classes once in a while, so each round starts once that write
-    // is done rather than beside it.
+    // offline copy (13 MB, synced) and frees the entries it replaced on the
+    // cache's own threads; a station loads its classes once in a while, so
+    // each round's load, and the parses after it, start once that work is
+    // done rather than beside it.
     if (!Wanted("c")) {
         return 0;
     }
@@ -316,18 +317,11 @@ int main(int argc, char** argv) {
     ReadRecordXml(signIn->body, signInResult.As<IPortalObject>().Get(), 8);
     WideString token;
     signInResult->GetSessionToken(&token);
-    std::vector<double> fetches;
-    std::string body;
-    for (int i = 0; i <= kRuns; ++i) {
-        auto begin = Clock::now();
-        auto text = client.Get(
-            httplib::append_query_params(portal::kClassInfoPath, {{"classes", kProductionClasses}}),
-            {{"Authorization", "Bearer " + token.ToUtf8()}});
-        if (i > 0) {
-            fetches.push_back(Milliseconds(Clock::now() - begin));
-        }
-        body = text->body;
-    }
+    std::string body = client
+                           .Get(httplib::append_query_params(portal::kClassInfoPath,
+                                                             {{"classes", kProductionClasses}}),
+                                {{"Authorization", "Bearer " + token.ToUtf8()}})
+                           ->body;
     const WideString production = WideString::FromUtf8(kProductionClasses);
     std::vector<double> fullLoads;
     std::vector<double> reloads;
@@ -373,10 +367,9 @@ int main(int argc, char** argv) {
     double parse = Percentile(parses, 0.5);
     double warmParse = Percentile(warmParses, 0.5);
     std::printf("(c) %d elements, answer %.1f MB, medians of %d runs: bare XML parse %.1f ms; "
-                "parse and read into records %.1f ms; the server's full answer fetched alone "
-                "%.1f ms\n",
+                "parse and read into records %.1f ms\n",
                 manager.TestElementsCount(), static_cast<double>(body.size()) / 1e6, kRuns, parse,
-                Percentile(reads, 0.5), Percentile(fetches, 0.5));
+                Percentile(reads, 0.5));
     std::printf("(c) RequestClasses, full load: %.1f ms (x%.2f the bare parse; median of each "
                 "round's load over its parse x%.2f; x%.2f the bare parse repeated back to back, "
                 "%.1f ms)\n",
