@@ -37,8 +37,7 @@ public:
     // Takes the next piece of the answer. Raises EPortalServiceError for text
     // nested too deeply.
     void Append(std::string_view piece);
-    // The answer as received so far.
-    const std::string& Text() const { return text_; }
+    // The answer as received, taken out of the reader.
     std::string TakeText() { return std::move(text_); }
 
     // The whole answer has arrived: reads it into a new class info. Raises

@@ -106,7 +106,6 @@ public:
         // The portal server is reached directly, never through a proxy
         // named in the environment.
         curl_easy_setopt(curl_, CURLOPT_PROXY, "");
-        curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_);
     }
     ~THandle() { curl_easy_cleanup(curl_); }
@@ -207,13 +206,13 @@ THttpAnswer TPortalConnection::SignIn(const std::string& serverAddress, const st
         throw EPortalUnreachable("not a server address: " + serverAddress);
     }
     handle_ = std::make_unique<THandle>();
-    TRequest request{.Path = portal::kSignInPath,
-                     .Headers = {std::string("Content-Type: ") + portal::kTextContentType}};
     const std::string empty;
-    request.Body = &empty;
-    request.User = &user;
-    request.Password = &password;
-    return Send(request, "the sign-in");
+    return Send({.Path = portal::kSignInPath,
+                 .Headers = {std::string("Content-Type: ") + portal::kTextContentType},
+                 .Body = &empty,
+                 .User = &user,
+                 .Password = &password},
+                "the sign-in");
 }
 
 void TPortalConnection::SetSession(std::string token, std::string sessionGuid, std::string userGuid,
@@ -251,26 +250,21 @@ std::string THttpAnswer::Header(std::string name) const {
     return found == Headers.end() ? std::string() : found->second;
 }
 
-THttpAnswer TPortalConnection::Get(const std::string& path, const std::string& ifNoneMatch) {
-    return Get(path, ifNoneMatch, nullptr);
-}
-
 THttpAnswer TPortalConnection::Get(const std::string& path, const std::string& ifNoneMatch,
                                    TBodyReceiver* receiver) {
-    TRequest request{.Path = path, .Headers = {BearerHeader()}};
+    TRequest request{.Path = path, .Headers = {BearerHeader()}, .Receiver = receiver};
     if (!ifNoneMatch.empty()) {
         request.Headers.push_back("If-None-Match: " + ifNoneMatch);
     }
-    request.Receiver = receiver;
     return Send(request, path);
 }
 
 THttpAnswer TPortalConnection::Post(const std::string& path, const std::string& body,
                                     const char* contentType) {
-    TRequest request{.Path = path,
-                     .Headers = {BearerHeader(), std::string("Content-Type: ") + contentType}};
-    request.Body = &body;
-    return Send(request, path);
+    return Send({.Path = path,
+                 .Headers = {BearerHeader(), std::string("Content-Type: ") + contentType},
+                 .Body = &body},
+                path);
 }
 
 THttpAnswer TPortalConnection::Send(const TRequest& request, const std::string& what) {

@@ -71,13 +71,11 @@ public:
 
     // Requests with the session's token. Raise EPortalUnreachable without a
     // server, and EPortalServiceError when not signed in.
-    // Get sends If-None-Match with ifNoneMatch when that is not empty.
-    THttpAnswer Get(const std::string& path, const std::string& ifNoneMatch = {});
-    // The same, but a body answered with status 200 goes to receiver as it
-    // arrives (THttpAnswer::Body stays empty); other answers' bodies are
-    // kept as usual.
-    THttpAnswer Get(const std::string& path, const std::string& ifNoneMatch,
-                    TBodyReceiver* receiver);
+    // Get sends If-None-Match with ifNoneMatch when that is not empty. With
+    // a receiver, a body answered with status 200 goes to it as it arrives
+    // (THttpAnswer::Body stays empty); other answers' bodies are kept as usual.
+    THttpAnswer Get(const std::string& path, const std::string& ifNoneMatch = {},
+                    TBodyReceiver* receiver = nullptr);
     THttpAnswer Post(const std::string& path, const std::string& body, const char* contentType);
 
 private:

@@ -63,7 +63,7 @@ std::optional<std::string> ReadStreamed(const std::string& text, size_t pieceSiz
             reader.Append(std::string_view(text).substr(at, pieceSize));
         }
         ComPtr<IEPM_ClassInfo> info = reader.Finish();
-        EXPECT_EQ(reader.Text(), text);
+        EXPECT_EQ(reader.TakeText(), text);
         return RecordToXml(info.As<IPortalObject>().Get());
     } catch (const EPortalServiceError&) {
         return std::nullopt;
