@@ -3,7 +3,7 @@
 // that play no host). No reference is counted: the module holds the client.
 #pragma once
 
-#include "host/api/client.h"
+#include "api/host/client.h"
 
 namespace ostrel {
 

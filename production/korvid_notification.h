@@ -3,7 +3,7 @@
 // workspace's own notification interface.
 #pragma once
 
-#include "host/api/notification_objects.h"
+#include "api/host/notification_objects.h"
 #include "platform/fpga/korvid.h"
 
 namespace ostrel {

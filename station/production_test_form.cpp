@@ -1,8 +1,8 @@
 #include "station/production_test_form.h"
 
+#include "api/host/notification.h"
 #include "common/com/com_ptr.h"
-#include "host/api/notification.h"
-#include "host/host_references.h"
+#include "plugin/host_references.h"
 #include "station/banded_tree_grid.h"
 #include "station/form_widgets.h"
 #include "station/picture_box.h"

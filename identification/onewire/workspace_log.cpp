@@ -1,9 +1,9 @@
 #include "identification/onewire/workspace_log.h"
 
+#include "api/host/entry_points.h"
+#include "api/host/workspace.h"
 #include "common/com/com_ptr.h"
 #include "common/com/wide_string.h"
-#include "host/api/entry_points.h"
-#include "host/api/workspace.h"
 
 #include <dlfcn.h>
 

@@ -2,8 +2,8 @@
 // controller and its board, hard and soft chains.
 #pragma once
 
+#include "api/host/com_object.h"
 #include "common/com/com_ptr.h"
-#include "host/api/com_object.h"
 #include "platform/fpga/bench_description.h"
 #include "platform/fpga/bench_session.h"
 #include "platform/fpga/korvid.h"

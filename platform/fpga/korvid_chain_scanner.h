@@ -1,8 +1,8 @@
 // TKorvidChainScanner: starts and stops the scanning of a workbench's chains.
 #pragma once
 
+#include "api/host/com_object.h"
 #include "common/com/com_ptr.h"
-#include "host/api/com_object.h"
 #include "platform/fpga/korvid.h"
 
 namespace ostrel::bench {

@@ -3,7 +3,7 @@
 // its chain entry, else the bench's.
 #pragma once
 
-#include "host/api/com_object.h"
+#include "api/host/com_object.h"
 #include "platform/fpga/bench_description.h"
 #include "platform/fpga/bench_session.h"
 #include "platform/fpga/korvid.h"

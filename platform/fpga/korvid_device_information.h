@@ -1,7 +1,7 @@
 // TKorvidDeviceInformation: one device type of the bench, by name and code.
 #pragma once
 
-#include "host/api/com_object.h"
+#include "api/host/com_object.h"
 #include "platform/fpga/bench_description.h"
 #include "platform/fpga/korvid.h"
 

@@ -2,7 +2,7 @@
 // manager was made.
 #pragma once
 
-#include "host/api/com_object.h"
+#include "api/host/com_object.h"
 #include "platform/fpga/bench_description.h"
 #include "platform/fpga/korvid.h"
 

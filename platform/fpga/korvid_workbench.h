@@ -3,8 +3,8 @@
 // devices' programming attempts outlive scans in the bench session.
 #pragma once
 
+#include "api/host/com_object.h"
 #include "common/com/com_ptr.h"
-#include "host/api/com_object.h"
 #include "platform/fpga/bench_session.h"
 #include "platform/fpga/korvid.h"
 #include "platform/fpga/korvid_board.h"

@@ -2,8 +2,8 @@
 // process is "ProgramFirmware" (program_firmware.h).
 #pragma once
 
-#include "host/api/com_object.h"
-#include "host/api/command_launcher.h"
+#include "api/host/com_object.h"
+#include "api/host/command_launcher.h"
 
 namespace ostrel::bench {
 

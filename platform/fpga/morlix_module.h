@@ -4,9 +4,9 @@
 // preferences pages.
 #pragma once
 
+#include "api/host/com_object.h"
+#include "api/host/server_module.h"
 #include "common/com/com_ptr.h"
-#include "host/api/com_object.h"
-#include "host/api/server_module.h"
 #include "platform/fpga/morlix_launcher.h"
 #include "platform/fpga/process_counter.h"
 

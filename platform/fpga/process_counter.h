@@ -2,8 +2,8 @@
 // raise, lower and set.
 #pragma once
 
-#include "host/api/com_object.h"
-#include "host/api/server_module.h"
+#include "api/host/com_object.h"
+#include "api/host/server_module.h"
 
 namespace ostrel::bench {
 

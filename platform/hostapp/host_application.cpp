@@ -1,8 +1,8 @@
 #include "platform/hostapp/host_application.h"
 
+#include "api/host/notification_objects.h"
 #include "common/com/guard.h"
 #include "common/services/services.h"
-#include "host/api/notification_objects.h"
 #include "platform/hostapp/host_client.h"
 #include "platform/hostapp/host_commands.h"
 #include "platform/hostapp/host_portal.h"

@@ -5,8 +5,8 @@
 // document notification, and releases the modules.
 #pragma once
 
+#include "api/host/server_module.h"
 #include "common/com/com_ptr.h"
-#include "host/api/server_module.h"
 #include "platform/hostapp/portal_sign_in.h"
 
 #include <QString>

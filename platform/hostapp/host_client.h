@@ -2,10 +2,10 @@
 // loads. It answers from the parts of the host it is given.
 #pragma once
 
+#include "api/host/client.h"
+#include "api/host/com_object.h"
+#include "api/host/command_launcher.h"
 #include "common/com/com_ptr.h"
-#include "host/api/client.h"
-#include "host/api/com_object.h"
-#include "host/api/command_launcher.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "platform/hostapp/host_commands.h"
 
+#include "api/host/com_object.h"
 #include "common/com/guard.h"
-#include "host/api/com_object.h"
 #include "platform/hostapp/server_modules.h"
 
 namespace ostrel {

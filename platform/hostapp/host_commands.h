@@ -3,10 +3,10 @@
 // document shown), and a process's state as the menu shows it.
 #pragma once
 
+#include "api/host/command_launcher.h"
+#include "api/host/command_target.h"
+#include "api/host/server_document.h"
 #include "common/com/com_ptr.h"
-#include "host/api/command_launcher.h"
-#include "host/api/command_target.h"
-#include "host/api/server_document.h"
 #include "platform/hostapp/host_window.h"
 
 #include <functional>

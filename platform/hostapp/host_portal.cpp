@@ -1,8 +1,8 @@
 #include "platform/hostapp/host_portal.h"
 
+#include "api/host/notification_objects.h"
 #include "common/com/guard.h"
 #include "common/services/services.h"
-#include "host/api/notification_objects.h"
 
 namespace ostrel {
 

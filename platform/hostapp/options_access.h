@@ -2,8 +2,8 @@
 // through one server name.
 #pragma once
 
-#include "host/api/com_object.h"
-#include "host/api/options_store.h"
+#include "api/host/com_object.h"
+#include "api/host/options_store.h"
 #include "platform/hostapp/ini_options_store.h"
 
 #include <QString>

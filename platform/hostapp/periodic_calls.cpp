@@ -1,6 +1,6 @@
 #include "platform/hostapp/periodic_calls.h"
 
-#include "host/api/periodic_call.h"
+#include "api/host/periodic_call.h"
 
 #include <QTimer>
 

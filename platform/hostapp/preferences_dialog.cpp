@@ -1,5 +1,6 @@
 #include "platform/hostapp/preferences_dialog.h"
 
+#include "api/host/server_module.h"
 #include "common/com/guard.h"
 
 #include <QDialogButtonBox>

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "common/com/com_ptr.h"
-#include "host/api/server_module.h"
 
 #include <QDialog>
 #include <vector>
@@ -13,6 +12,9 @@ class QListWidget;
 class QStackedWidget;
 
 namespace ostrel {
+
+class IPreferencesPage;
+class IServerModule;
 
 class TPreferencesDialog : public QDialog {
     Q_OBJECT

@@ -5,9 +5,9 @@
 // go before Qt does.
 #pragma once
 
+#include "api/host/entry_points.h"
+#include "api/host/server_module.h"
 #include "common/com/com_ptr.h"
-#include "host/api/entry_points.h"
-#include "host/api/server_module.h"
 
 #include <memory>
 #include <string>

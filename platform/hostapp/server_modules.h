@@ -3,8 +3,8 @@
 // library folder and creates its module with the host's client.
 #pragma once
 
+#include "api/host/server_module.h"
 #include "common/com/com_ptr.h"
-#include "host/api/server_module.h"
 #include "platform/hostapp/server_library.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
 // The program's export through which plug-ins pass start-up messages.
-#include "host/api/entry_points.h"
+#include "api/host/entry_points.h"
 #include "platform/hostapp/startup_messages.h"
 
 extern "C" __attribute__((visibility("default"))) void

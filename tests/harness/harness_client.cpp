@@ -1,7 +1,7 @@
 #include "tests/harness/harness_client.h"
 
+#include "api/host/notification_objects.h"
 #include "common/com/guard.h"
-#include "host/api/notification_objects.h"
 
 namespace ostrel::testing {
 

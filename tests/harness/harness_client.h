@@ -4,10 +4,10 @@
 // has loaded; a process of a loaded server runs through its launcher.
 #pragma once
 
+#include "api/host/client.h"
+#include "api/host/com_object.h"
+#include "api/host/server_module.h"
 #include "common/com/com_ptr.h"
-#include "host/api/client.h"
-#include "host/api/com_object.h"
-#include "host/api/server_module.h"
 
 #include <functional>
 #include <map>

@@ -1,7 +1,7 @@
 #include "tests/harness/harness_host.h"
 
+#include "api/host/notification_objects.h"
 #include "common/com/guard.h"
-#include "host/api/notification_objects.h"
 #include "platform/hostapp/server_library.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // temporary folder, a recording host and the fake services.
 #pragma once
 
+#include "api/host/client.h"
+#include "api/host/com_object.h"
 #include "common/testing/fake_services.h"
-#include "host/api/client.h"
-#include "host/api/com_object.h"
 #include "production/ostrel.h"
 #include "tests/platform/fpga/bench_test_support.h"
 #include "tests/production/demo_portal_suite.h"

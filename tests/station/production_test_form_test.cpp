@@ -1,7 +1,7 @@
 // The test-station form's frame: its controls, captions, colours, grids and
 // frames, and the host notifications it takes.
-#include "host/api/notification_objects.h"
-#include "host/host_references.h"
+#include "api/host/notification_objects.h"
+#include "plugin/host_references.h"
 #include "station/banded_tree_grid.h"
 #include "station/board_information_form.h"
 #include "station/form_widgets.h"

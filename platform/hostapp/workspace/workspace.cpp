@@ -1,10 +1,10 @@
 // libtressik.so: the host workspace with its output line and message panel.
 // Everything written to them goes to the listener the host application set.
-#include "host/api/workspace.h"
+#include "api/host/workspace.h"
 
+#include "api/host/com_object.h"
 #include "common/com/com_ptr.h"
 #include "common/com/guard.h"
-#include "host/api/com_object.h"
 #include "platform/hostapp/workspace/workspace_listener.h"
 
 namespace ostrel {

@@ -2,7 +2,7 @@
 // output line and message panel record their arguments.
 #include "tests/identification/onewire/fake_workspace.h"
 
-#include "host/api/workspace.h"
+#include "api/host/workspace.h"
 
 namespace ostrel::testing {
 namespace {

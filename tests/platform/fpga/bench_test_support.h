@@ -3,8 +3,8 @@
 // and the plug-in load them.
 #pragma once
 
+#include "api/host/entry_points.h"
 #include "common/com/com_ptr.h"
-#include "host/api/entry_points.h"
 #include "platform/fpga/korvid.h"
 #include "platform/fpga/korvid_entry_points.h"
 

@@ -1,9 +1,9 @@
 // libmorlix.so as the host's server "Morlix": its module, and the process
 // "ProgramFirmware" reached the way the plug-in reaches it, through the
 // host's "Load server by name" and "Run process".
-#include "host/api/client.h"
-#include "host/api/com_object.h"
-#include "host/api/server_module.h"
+#include "api/host/client.h"
+#include "api/host/com_object.h"
+#include "api/host/server_module.h"
 #include "tests/platform/fpga/bench_test_support.h"
 
 #include <algorithm>
