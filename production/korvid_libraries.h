@@ -9,9 +9,9 @@
 // from the install's library folders.
 #pragma once
 
+#include "api/fpga/korvid.h"
+#include "api/fpga/korvid_entry_points.h"
 #include "common/com/com_ptr.h"
-#include "platform/fpga/korvid.h"
-#include "platform/fpga/korvid_entry_points.h"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 // workspace's own notification interface.
 #pragma once
 
+#include "api/fpga/korvid.h"
 #include "api/host/notification_objects.h"
-#include "platform/fpga/korvid.h"
 
 namespace ostrel {
 

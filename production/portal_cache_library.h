@@ -6,8 +6,8 @@
 // accessors give none for the life of the process.
 #pragma once
 
+#include "api/portal/portal_cache.h"
 #include "common/com/com_ptr.h"
-#include "platform/portal/cache/portal_cache.h"
 
 #include <mutex>
 #include <string>

@@ -3,7 +3,7 @@
 // that another library exporting the same functions can take its place.
 #pragma once
 
-#include "platform/onewire/tmex.h"
+#include "api/onewire/tmex.h"
 
 #include <string>
 

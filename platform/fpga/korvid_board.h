@@ -2,11 +2,11 @@
 // controller and its board, hard and soft chains.
 #pragma once
 
+#include "api/fpga/korvid.h"
 #include "api/host/com_object.h"
 #include "common/com/com_ptr.h"
 #include "platform/fpga/bench_description.h"
 #include "platform/fpga/bench_session.h"
-#include "platform/fpga/korvid.h"
 #include "platform/fpga/korvid_chain_entry.h"
 #include "platform/fpga/korvid_device.h"
 

@@ -2,10 +2,10 @@
 // Its name is the designator last set on it, else the bench's entry name.
 #pragma once
 
+#include "api/fpga/korvid.h"
 #include "api/host/com_object.h"
 #include "common/com/com_ptr.h"
 #include "platform/fpga/bench_session.h"
-#include "platform/fpga/korvid.h"
 #include "platform/fpga/korvid_device.h"
 
 #include <memory>

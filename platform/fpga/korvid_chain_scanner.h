@@ -1,9 +1,9 @@
 // TKorvidChainScanner: starts and stops the scanning of a workbench's chains.
 #pragma once
 
+#include "api/fpga/korvid.h"
 #include "api/host/com_object.h"
 #include "common/com/com_ptr.h"
-#include "platform/fpga/korvid.h"
 
 namespace ostrel::bench {
 

@@ -3,10 +3,10 @@
 // its chain entry, else the bench's.
 #pragma once
 
+#include "api/fpga/korvid.h"
 #include "api/host/com_object.h"
 #include "platform/fpga/bench_description.h"
 #include "platform/fpga/bench_session.h"
-#include "platform/fpga/korvid.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
 // TKorvidDeviceInformation: one device type of the bench, by name and code.
 #pragma once
 
+#include "api/fpga/korvid.h"
 #include "api/host/com_object.h"
 #include "platform/fpga/bench_description.h"
-#include "platform/fpga/korvid.h"
 
 namespace ostrel::bench {
 

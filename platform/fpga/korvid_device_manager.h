@@ -2,9 +2,9 @@
 // manager was made.
 #pragma once
 
+#include "api/fpga/korvid.h"
 #include "api/host/com_object.h"
 #include "platform/fpga/bench_description.h"
-#include "platform/fpga/korvid.h"
 
 #include <vector>
 

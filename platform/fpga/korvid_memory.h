@@ -2,10 +2,10 @@
 // in the blob store; reads replay them (device_memory.h).
 #pragma once
 
+#include "api/fpga/korvid.h"
 #include "api/host/com_object.h"
 #include "common/com/com_ptr.h"
 #include "platform/fpga/bench_session.h"
-#include "platform/fpga/korvid.h"
 
 #include <memory>
 

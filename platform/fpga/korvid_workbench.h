@@ -3,10 +3,10 @@
 // devices' programming attempts outlive scans in the bench session.
 #pragma once
 
+#include "api/fpga/korvid.h"
 #include "api/host/com_object.h"
 #include "common/com/com_ptr.h"
 #include "platform/fpga/bench_session.h"
-#include "platform/fpga/korvid.h"
 #include "platform/fpga/korvid_board.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // libmorlix.so's workspace export.
+#include "api/fpga/korvid.h"
 #include "common/com/com_ptr.h"
 #include "platform/fpga/bench_guard.h"
-#include "platform/fpga/korvid.h"
 #include "platform/fpga/workspace_registry.h"
 
 extern "C" __attribute__((visibility("default"))) ostrel::HResult

@@ -5,8 +5,8 @@
 // change under way.
 #pragma once
 
+#include "api/onewire/tmex.h"
 #include "platform/onewire/port_state.h"
-#include "platform/onewire/tmex.h"
 
 #include <filesystem>
 #include <optional>

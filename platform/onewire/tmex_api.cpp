@@ -1,7 +1,7 @@
 // The exported driver functions: each hands its call to the process-wide
 // simulated port and keeps every exception inside the library.
+#include "api/onewire/tmex.h"
 #include "platform/onewire/simulated_port.h"
-#include "platform/onewire/tmex.h"
 
 namespace {
 using ostrel::onewire_sim::SimulatedPort;

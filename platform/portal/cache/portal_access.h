@@ -3,7 +3,7 @@
 // library, so references are counted but never free it.
 #pragma once
 
-#include "platform/portal/cache/portal_cache.h"
+#include "api/portal/portal_cache.h"
 
 namespace ostrel {
 

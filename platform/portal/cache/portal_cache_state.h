@@ -4,11 +4,11 @@
 // interfaces work on it.
 #pragma once
 
+#include "api/portal/portal_cache.h"
 #include "common/com/com_ptr.h"
 #include "platform/portal/cache/background_release.h"
 #include "platform/portal/cache/background_writer.h"
 #include "platform/portal/cache/class_info_index.h"
-#include "platform/portal/cache/portal_cache.h"
 #include "platform/portal/cache/portal_connection.h"
 
 #include <functional>

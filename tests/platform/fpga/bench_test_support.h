@@ -3,10 +3,10 @@
 // and the plug-in load them.
 #pragma once
 
+#include "api/fpga/korvid.h"
+#include "api/fpga/korvid_entry_points.h"
 #include "api/host/entry_points.h"
 #include "common/com/com_ptr.h"
-#include "platform/fpga/korvid.h"
-#include "platform/fpga/korvid_entry_points.h"
 
 #include <cstdint>
 #include <filesystem>

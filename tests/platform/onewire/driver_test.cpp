@@ -2,9 +2,9 @@
 // file: the default-port setting, sessions, the device search, addressing,
 // one-time-programmable memory, the switch status byte and the injected
 // faults.
+#include "api/onewire/tmex.h"
 #include "platform/onewire/atomic_file.h"
 #include "platform/onewire/port_setting.h"
-#include "platform/onewire/tmex.h"
 #include "tests/platform/onewire/temporary_port.h"
 
 #include <array>
