@@ -1,6 +1,6 @@
 #include "plugin/command_launcher.h"
 
-#include "api/host/com_object.h"
+#include "common/com/com_object.h"
 #include "common/com/guard.h"
 #include "plugin/host_references.h"
 #include "plugin/same_text.h"

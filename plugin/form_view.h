@@ -3,8 +3,8 @@
 // Extra.
 #pragma once
 
-#include "api/host/com_object.h"
 #include "api/host/server_view.h"
+#include "common/com/com_object.h"
 #include "common/com/guard.h"
 #include "plugin/form_embedding.h"
 

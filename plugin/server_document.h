@@ -4,10 +4,10 @@
 // the views once the object is complete.
 #pragma once
 
-#include "api/host/com_object.h"
 #include "api/host/periodic_call.h"
 #include "api/host/server_document.h"
 #include "api/host/server_module.h"
+#include "common/com/com_object.h"
 #include "common/com/com_ptr.h"
 
 #include <vector>

@@ -4,8 +4,8 @@
 // receiving notifications are the concrete module's.
 #pragma once
 
-#include "api/host/com_object.h"
 #include "api/host/server_module.h"
+#include "common/com/com_object.h"
 #include "common/com/com_ptr.h"
 #include "plugin/command_launcher.h"
 #include "plugin/page_registry.h"

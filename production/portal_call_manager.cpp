@@ -1,7 +1,7 @@
 #include "production/portal_call_manager.h"
 
 #include "common/com/guard.h"
-#include "records/portal_interfaces.h"
+#include "common/com/interface_chain.h"
 
 #include <algorithm>
 #include <string>

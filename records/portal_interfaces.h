@@ -1,5 +1,5 @@
 // IPortalObject, the interface every portal record answers (copying and
-// identity), and FindInterfaceInChain for answering QueryInterface.
+// identity).
 #pragma once
 
 #include "common/com/date_time.h"
@@ -27,19 +27,5 @@ public:
     // The class name, for example "TEPM_Board".
     virtual HResult GetClassName(WideString* name) = 0;
 };
-
-// Finds iid along an interface's chain of bases (each names its base as
-// BaseInterface); fills *object without taking a reference.
-template <class I> bool FindInterfaceInChain(I* self, const Guid& iid, void** object) {
-    if (iid == I::IID) {
-        *object = self;
-        return true;
-    }
-    if constexpr (requires { typename I::BaseInterface; }) {
-        return FindInterfaceInChain<typename I::BaseInterface>(self, iid, object);
-    } else {
-        return false;
-    }
-}
 
 } // namespace ostrel

@@ -5,6 +5,7 @@
 
 #include "common/com/com_ptr.h"
 #include "common/com/guard.h"
+#include "common/com/interface_chain.h"
 #include "records/interface_list.h"
 #include "records/portal_interfaces.h"
 #include "records/serializable.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "api/fpga/korvid.h"
-#include "api/host/com_object.h"
+#include "common/com/com_object.h"
 #include "common/com/com_ptr.h"
 
 namespace ostrel::bench {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "api/fpga/korvid.h"
-#include "api/host/com_object.h"
+#include "common/com/com_object.h"
 #include "platform/fpga/bench_description.h"
 
 namespace ostrel::bench {

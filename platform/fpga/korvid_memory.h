@@ -3,7 +3,7 @@
 #pragma once
 
 #include "api/fpga/korvid.h"
-#include "api/host/com_object.h"
+#include "common/com/com_object.h"
 #include "common/com/com_ptr.h"
 #include "platform/fpga/bench_session.h"
 

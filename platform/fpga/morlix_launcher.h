@@ -2,8 +2,8 @@
 // process is "ProgramFirmware" (program_firmware.h).
 #pragma once
 
-#include "api/host/com_object.h"
 #include "api/host/command_launcher.h"
+#include "common/com/com_object.h"
 
 namespace ostrel::bench {
 

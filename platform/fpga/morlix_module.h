@@ -4,8 +4,8 @@
 // preferences pages.
 #pragma once
 
-#include "api/host/com_object.h"
 #include "api/host/server_module.h"
+#include "common/com/com_object.h"
 #include "common/com/com_ptr.h"
 #include "platform/fpga/morlix_launcher.h"
 #include "platform/fpga/process_counter.h"

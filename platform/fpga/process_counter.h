@@ -2,8 +2,8 @@
 // raise, lower and set.
 #pragma once
 
-#include "api/host/com_object.h"
 #include "api/host/server_module.h"
+#include "common/com/com_object.h"
 
 namespace ostrel::bench {
 

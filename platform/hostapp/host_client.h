@@ -3,8 +3,8 @@
 #pragma once
 
 #include "api/host/client.h"
-#include "api/host/com_object.h"
 #include "api/host/command_launcher.h"
+#include "common/com/com_object.h"
 #include "common/com/com_ptr.h"
 
 #include <functional>

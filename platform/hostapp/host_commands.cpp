@@ -1,6 +1,6 @@
 #include "platform/hostapp/host_commands.h"
 
-#include "api/host/com_object.h"
+#include "common/com/com_object.h"
 #include "common/com/guard.h"
 #include "platform/hostapp/server_modules.h"
 

@@ -4,9 +4,9 @@
 // in, 1 after signing out).
 #pragma once
 
-#include "api/host/com_object.h"
 #include "api/host/host_portal.h"
 #include "api/host/notification.h"
+#include "common/com/com_object.h"
 #include "platform/hostapp/portal_sign_in.h"
 
 #include <QString>

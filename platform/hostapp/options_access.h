@@ -2,8 +2,8 @@
 // through one server name.
 #pragma once
 
-#include "api/host/com_object.h"
 #include "api/host/options_store.h"
+#include "common/com/com_object.h"
 #include "platform/hostapp/ini_options_store.h"
 
 #include <QString>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "api/host/client.h"
-#include "api/host/com_object.h"
 #include "api/host/server_module.h"
+#include "common/com/com_object.h"
 #include "common/com/com_ptr.h"
 
 #include <functional>

@@ -3,9 +3,9 @@
 // that records its calls.
 #pragma once
 
-#include "api/host/com_object.h"
 #include "api/host/notification.h"
 #include "api/host/server_document.h"
+#include "common/com/com_object.h"
 #include "common/com/com_ptr.h"
 #include "common/com/guard.h"
 #include "plugin/ostrel_commands.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "api/host/client.h"
-#include "api/host/com_object.h"
+#include "common/com/com_object.h"
 #include "common/testing/fake_services.h"
 #include "production/ostrel.h"
 #include "tests/platform/fpga/bench_test_support.h"

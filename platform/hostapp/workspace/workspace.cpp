@@ -2,7 +2,7 @@
 // Everything written to them goes to the listener the host application set.
 #include "api/host/workspace.h"
 
-#include "api/host/com_object.h"
+#include "common/com/com_object.h"
 #include "common/com/com_ptr.h"
 #include "common/com/guard.h"
 #include "platform/hostapp/workspace/workspace_listener.h"

@@ -1,6 +1,7 @@
 #include "platform/portal/cache/epm_cache.h"
 
 #include "common/com/guard.h"
+#include "common/com/interface_chain.h"
 #include "platform/portal/cache/portal_access.h"
 #include "platform/portal/cache/portal_cache_state.h"
 #include "platform/portal/protocol/portal_protocol.h"

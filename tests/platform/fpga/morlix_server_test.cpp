@@ -2,8 +2,8 @@
 // "ProgramFirmware" reached the way the plug-in reaches it, through the
 // host's "Load server by name" and "Run process".
 #include "api/host/client.h"
-#include "api/host/com_object.h"
 #include "api/host/server_module.h"
+#include "common/com/com_object.h"
 #include "tests/platform/fpga/bench_test_support.h"
 
 #include <algorithm>

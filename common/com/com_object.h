@@ -4,6 +4,7 @@
 // deletes itself when its last reference goes.
 #pragma once
 
+#include "common/com/interface_chain.h"
 #include "common/com/iunknown.h"
 
 #include <cstdint>
@@ -11,19 +12,6 @@
 namespace ostrel {
 
 namespace com_detail {
-// Fills *object with self when iid names I or one of its bases.
-template <class I> bool FindInChain(I* self, const Guid& iid, void** object) {
-    if (iid == I::IID) {
-        *object = self;
-        return true;
-    }
-    if constexpr (requires { typename I::BaseInterface; }) {
-        return FindInChain<typename I::BaseInterface>(self, iid, object);
-    } else {
-        return false;
-    }
-}
-
 template <class First, class...> struct FirstOf { using Type = First; };
 } // namespace com_detail
 
@@ -41,8 +29,8 @@ public:
         if (iid == IUnknown::IID) {
             using Primary = typename com_detail::FirstOf<Interfaces...>::Type;
             *object = static_cast<IUnknown*>(static_cast<Primary*>(this));
-        } else if (!(com_detail::FindInChain<Interfaces>(static_cast<Interfaces*>(this), iid,
-                                                         object) ||
+        } else if (!(FindInterfaceInChain<Interfaces>(static_cast<Interfaces*>(this), iid,
+                                                      object) ||
                      ...)) {
             return E_NOINTERFACE;
         }
