@@ -10,14 +10,10 @@
 #include "production/korvid_libraries.h"
 #include "production/test_summary.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace ostrel {
-
-class TOneWireChain;
-class TOneWireManager;
 
 template <class I> using TRecords = std::vector<ComPtr<I>>;
 
@@ -146,11 +142,6 @@ public:
     // when it is not 0; the vendor text is not kept.
     void AddScannedBoard(const std::string& uniqueId, const std::string& classId,
                          const std::string& batchText, const std::string& vendorText);
-    // Discovers the 1-Wire port into a new chain for the caller and takes
-    // its identity chips as the scanned boards; then the grid, the
-    // registered boards and their results are rebuilt. Part of the board
-    // control library (ostrel_board_control), which links the 1-Wire layer.
-    std::unique_ptr<TOneWireChain> ScanOneWireChain(TOneWireManager& adapter, ITreeGrid& grid);
     void FillScannedBoardsGrid(ITreeGrid& grid);
     // Copies the registered boards' data into the scanned boards and their
     // rows, matching unique identifiers exactly.

@@ -1,46 +1,16 @@
 // The board scan: the board configuration read over the FPGA workspace's
-// board chain, the 1-Wire scan, and the boards grid with the server's
-// registered data merged in.
+// board chain, and the boards grid with the server's registered data merged
+// in.
 #include "common/memory_tree_grid.h"
-#include "identification/onewire/one_wire_chain.h"
-#include "identification/onewire/one_wire_manager.h"
 #include "production/display_date.h"
 #include "production/record_access.h"
-#include "tests/platform/onewire/temporary_port.h"
 #include "tests/production/station_fixture.h"
 
 namespace ostrel::testing {
 namespace {
 
-struct TScanned {
-    std::string UniqueID;
-    std::string Kind;
-    std::string Batch;
-    friend bool operator==(const TScanned&, const TScanned&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const TScanned& board) {
-        return out << board.UniqueID << "/" << board.Kind << "/" << board.Batch;
-    }
-};
-
 class BoardScanTest : public StationTest {
 protected:
-    std::vector<TScanned> Scanned() {
-        std::vector<TScanned> boards;
-        for (auto& board : Ostrel().ScannedBoards) {
-            boards.push_back({Utf8(board, &IEPM_Board::GetUniqueID),
-                              Utf8(board, &IEPM_Board::GetBoardKindName),
-                              Utf8(board, &IEPM_Board::GetBoardBatchName)});
-        }
-        return boards;
-    }
-
-    // A stale board, so that each scan shows it starts afresh.
-    void LeaveStaleBoard() {
-        ComPtr<IEPM_Board> stale = Ostrel().NewBoard();
-        stale->SetUniqueID(W("STALE"));
-        Ostrel().ScannedBoards.push_back(stale);
-    }
-
     TMemoryTreeGrid grid_;
 };
 
@@ -207,47 +177,6 @@ TEST_F(BoardScanTest, GridShowsScannedBoardsAndMergesTheRegisteredOnes) {
         EXPECT_EQ(grid_.Row(i)->Text(kBoardsGUID), "");
         EXPECT_EQ(grid_.Row(i)->Text(kBoardsRegisteredBy), "");
         EXPECT_EQ(grid_.Row(i)->Text(kBoardsRegisteredBatch), "");
-    }
-}
-
-TEST_F(BoardScanTest, OneWireScanTakesIdentityChipsAsBoards) {
-    TTemporaryPort port;
-    onewire_sim::TPortState state;
-    state.Chips = {ChipWithRecord(0x12, 0x101, "QB-KX2", 12, 1),
-                   ChipWithRecord(0x12, 0x102, "rt22.07", 1, 1), onewire_sim::NewChip(0x12, 0x103)};
-    port.Save(state);
-    TOneWireManager adapter;
-    LeaveStaleBoard();
-    std::unique_ptr<TOneWireChain> chain = Ostrel().ScanOneWireChain(adapter, grid_);
-    ASSERT_TRUE(chain);
-    ASSERT_EQ(chain->Count(), 3);
-
-    ComPtr<IEPM_BoardKind> kind = Ostrel().FindBoardKindByName(W("QB-KX2"));
-    ComPtr<IEPM_AssemblyBatch> batch = Ostrel().FindAssemblyBatchByName(W("AB-0000012"));
-    ASSERT_TRUE(kind && batch);
-    // Every chip of the two kinds is a board, the blank one too.
-    std::vector<TScanned> expected;
-    for (int i = 0; i < chain->Count(); ++i) {
-        const TOneWireDevice& device = chain->Device(i);
-        bool known = device.ClassId == "QB-KX2";
-        expected.push_back({device.RomId, device.ClassId, known ? "AB-0000012" : ""});
-        if (device.ClassId == "rt22.07") {
-            // The old model's batch number is taken from its type, in the
-            // caller's chain too; the server has no batch 2.
-            EXPECT_EQ(device.BatchId, 2);
-        }
-    }
-    EXPECT_EQ(Scanned(), expected);
-    for (auto& board : Ostrel().ScannedBoards) {
-        bool known = Utf8(board, &IEPM_Board::GetBoardKindName) == "QB-KX2";
-        EXPECT_EQ(Text(board, &IEPM_Board::GetBoardKindGUID),
-                  known ? Text(kind, &IEPM_BoardKind::GetGUID) : WideString());
-        EXPECT_EQ(Text(board, &IEPM_Board::GetBoardBatchGUID),
-                  known ? Text(batch, &IEPM_AssemblyBatch::GetGUID) : WideString());
-    }
-    ASSERT_EQ(grid_.RowCount(), static_cast<int>(expected.size()));
-    for (int i = 0; i < grid_.RowCount(); ++i) {
-        EXPECT_EQ(grid_.Row(i)->Text(kBoardsUniqueID), expected[static_cast<size_t>(i)].UniqueID);
     }
 }
 

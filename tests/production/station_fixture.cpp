@@ -2,6 +2,7 @@
 
 #include "production/host_client.h"
 #include "production/korvid_notification.h"
+#include "production/record_access.h"
 
 #include <algorithm>
 #include <dlfcn.h>
@@ -95,6 +96,22 @@ void StationTest::TearDown() {
 
 std::vector<std::string> StationTest::Errors() const {
     return fakes_.Messages.TextsOf(FakeOperatorMessages::Kind::Error);
+}
+
+std::vector<TScanned> StationTest::Scanned() {
+    std::vector<TScanned> boards;
+    for (auto& board : Ostrel().ScannedBoards) {
+        boards.push_back({Utf8(board, &IEPM_Board::GetUniqueID),
+                          Utf8(board, &IEPM_Board::GetBoardKindName),
+                          Utf8(board, &IEPM_Board::GetBoardBatchName)});
+    }
+    return boards;
+}
+
+void StationTest::LeaveStaleBoard() {
+    ComPtr<IEPM_Board> stale = Ostrel().NewBoard();
+    stale->SetUniqueID(W("STALE"));
+    Ostrel().ScannedBoards.push_back(stale);
 }
 
 std::vector<nlohmann::json> StationTest::Journal(const std::string& event) const {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,17 @@ public:
 // "CPLD". FPGA_Q and FPGA_X are one device type.
 nlohmann::json StationBench(const std::string& configuration = "");
 
+// A scanned board as the scan tests compare it.
+struct TScanned {
+    std::string UniqueID;
+    std::string Kind;
+    std::string Batch;
+    friend bool operator==(const TScanned&, const TScanned&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const TScanned& board) {
+        return out << board.UniqueID << "/" << board.Kind << "/" << board.Batch;
+    }
+};
+
 class StationTest : public DemoPortalSuite {
 protected:
     void SetUp() override;
@@ -69,6 +81,10 @@ protected:
     void UseBench(const nlohmann::json& bench);
     TOstrel& Ostrel() { return *ostrel_; }
     std::vector<std::string> Errors() const;
+    // The controller's scanned boards: unique identifier, kind and batch.
+    std::vector<TScanned> Scanned();
+    // A stale scanned board, so that each scan shows it starts afresh.
+    void LeaveStaleBoard();
     // The journal records of one event, oldest first.
     std::vector<nlohmann::json> Journal(const std::string& event) const;
 

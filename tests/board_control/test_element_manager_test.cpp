@@ -1,8 +1,8 @@
 // The test element manager on a simulated bench, with the attachments of the
 // demonstration factory on a real epm-server.
+#include "board_control/test_element_manager.h"
 #include "production/korvid_notification.h"
 #include "production/record_access.h"
-#include "production/test_element_manager.h"
 #include "tests/platform/onewire/temporary_port.h"
 #include "tests/production/station_fixture.h"
 

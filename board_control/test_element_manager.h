@@ -7,7 +7,7 @@
 // afresh from the workspace.
 #pragma once
 
-#include "identification/epm/epm_one_wire_manager.h"
+#include "board_control/epm_one_wire_manager.h"
 #include "production/ostrel.h"
 
 #include <memory>

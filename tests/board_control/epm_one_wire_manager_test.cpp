@@ -1,8 +1,8 @@
 // The EPM 1-Wire manager on a simulated port, with the production controller
 // signed in to a real epm-server holding the demonstration factory (board
 // kind QB-KX2, open batch AB-0000012).
+#include "board_control/epm_one_wire_manager.h"
 #include "common/testing/fake_services.h"
-#include "identification/epm/epm_one_wire_manager.h"
 #include "identification/identity_record.h"
 #include "production/record_access.h"
 #include "tests/platform/onewire/temporary_port.h"

@@ -1,4 +1,4 @@
-#include "production/test_element_manager.h"
+#include "board_control/test_element_manager.h"
 
 #include "common/process_parameters.h"
 #include "common/services/services.h"

@@ -1,4 +1,4 @@
-#include "identification/epm/epm_one_wire_manager.h"
+#include "board_control/epm_one_wire_manager.h"
 
 #include "common/services/services.h"
 #include "identification/identity_page_rules.h"
