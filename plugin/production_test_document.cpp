@@ -1,6 +1,8 @@
 #include "plugin/production_test_document.h"
 
+#include "plugin/host_references.h"
 #include "plugin/server_document_view.h"
+#include "production/ostrel.h"
 #include "station/production_test_form.h"
 
 namespace ostrel {
@@ -16,7 +18,7 @@ TProductionTestDocument::~TProductionTestDocument() {
 }
 
 void TProductionTestDocument::CreateViews() {
-    form_ = new TProductionTestForm(/*owner=*/nullptr);
+    form_ = new TProductionTestForm(HostClient(), OstrelInstance(), this, /*owner=*/nullptr);
     AddView(ComPtr<IServerView>(new TServerDocumentEditorView(u"Ostrel", form_.data())));
 }
 

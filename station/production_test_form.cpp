@@ -1,8 +1,8 @@
 #include "station/production_test_form.h"
 
+#include "api/host/client.h"
 #include "api/host/notification.h"
 #include "common/com/com_ptr.h"
-#include "plugin/host_references.h"
 #include "station/banded_tree_grid.h"
 #include "station/form_widgets.h"
 #include "station/picture_box.h"
@@ -23,8 +23,7 @@ constexpr int kLeftColumnWidth = 327;
 
 // The sign-in state as the host's portal connection reports it; empty
 // user name when nobody is signed in or there is no host.
-std::pair<bool, std::string> SignInState() {
-    IClient* client = HostClient();
+std::pair<bool, std::string> SignInState(IClient* client) {
     ComPtr<IHostPortal> portal;
     if (client == nullptr || Failed(client->GetPortalConnection(portal.Out())) || !portal) {
         return {false, {}};
@@ -44,7 +43,9 @@ template <class ICode> bool CodeOf(INotification* notification, int32_t& code) {
 }
 } // namespace
 
-TProductionTestForm::TProductionTestForm(QWidget* owner) : QWidget(owner) {
+TProductionTestForm::TProductionTestForm(IClient* client, TOstrel& controller,
+                                         IServerDocument* document, QWidget* owner)
+    : QWidget(owner), client_(client), controller_(controller), document_(document) {
     setObjectName("TProductionTestForm");
     setWindowTitle("EPM Test Station");
     resize(1482, 1028);
@@ -90,7 +91,7 @@ void TProductionTestForm::ReceiveNotification(INotification* notification) {
 }
 
 void TProductionTestForm::ShowConnectionStatus() {
-    auto [signedIn, user] = SignInState();
+    auto [signedIn, user] = SignInState(client_);
     if (signedIn) {
         connectionStatus_->setText("Signed in as " + QString::fromStdString(user));
         SetTextColor(connectionStatus_, kStationGreen);

@@ -1,7 +1,8 @@
 // TProductionTestForm: the test station, the view of the production-test
 // document ("EPM Test Station"). It holds the layout of the station with its
 // controls, grids and the boards and tests frames, and takes the host
-// notifications the document passes on.
+// notifications the document passes on. The plug-in hands it the host's
+// client, the production controller and the document it belongs to.
 #pragma once
 
 #include <QWidget>
@@ -15,8 +16,11 @@ class QTabBar;
 
 namespace ostrel {
 
+class IClient;
 class INotification;
+class IServerDocument;
 class TBandedTreeGrid;
+class TOstrel;
 class TPictureBox;
 class TProductionBoardsFrame;
 class TProductionTestsFrame;
@@ -25,8 +29,15 @@ class TRecordFlowPicture;
 class TProductionTestForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TProductionTestForm(QWidget* owner = nullptr);
+    // No reference is taken: the plug-in keeps the three while the form is
+    // in use. A null client is a station without a host.
+    TProductionTestForm(IClient* client, TOstrel& controller, IServerDocument* document,
+                        QWidget* owner = nullptr);
     ~TProductionTestForm() override;
+
+    IClient* Client() const { return client_; }
+    TOstrel& Controller() const { return controller_; }
+    IServerDocument* Document() const { return document_; }
 
     // A code-6 system notification reseeds the random number generator;
     // portal notifications show the sign-in state, and signing out also
@@ -51,6 +62,9 @@ private:
     void ShowConnectionStatus();
     void ClearAfterSignOut();
 
+    IClient* client_;
+    TOstrel& controller_;
+    IServerDocument* document_;
     TRecordFlowPicture* recordFlow_ = nullptr;
     TBandedTreeGrid* boardKindsGrid_ = nullptr;
     TBandedTreeGrid* batchesGrid_ = nullptr;

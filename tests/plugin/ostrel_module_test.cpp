@@ -7,12 +7,14 @@
 #include "tests/plugin/recording_objects.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ostrel::testing {
 namespace {
@@ -28,6 +30,14 @@ protected:
         int32_t count = -1;
         EXPECT_EQ(document->GetViewCount(&count), S_OK);
         return count;
+    }
+    // The document's first view and the form it shows.
+    std::pair<ComPtr<IServerView>, QWidget*> FirstView(IServerDocument* document) {
+        ComPtr<IServerView> view;
+        TWindowHandle handle = nullptr;
+        EXPECT_EQ(document->GetView(0, view.Out()), S_OK);
+        EXPECT_TRUE(view && Succeeded(view->GetWindowHandle(&handle)));
+        return {view, static_cast<QWidget*>(handle)};
     }
     ComPtr<TRecordingNotification> Recording(int32_t code, ComPtr<IServerDocument> document) {
         return ComPtr<TRecordingNotification>(new TRecordingNotification(code, document));
@@ -178,11 +188,8 @@ TEST_F(OstrelModuleTest, LoadAndSaveSucceedForTheFilelessDocument) {
 
 TEST_F(OstrelModuleTest, ViewEmbedsTheFormInTheHostWindow) {
     ComPtr<IServerDocument> document = host.CreateDocument();
-    ComPtr<IServerView> view;
-    ASSERT_EQ(document->GetView(0, view.Out()), S_OK);
-    TWindowHandle handle = nullptr;
-    ASSERT_EQ(view->GetWindowHandle(&handle), S_OK);
-    auto* form = static_cast<QWidget*>(handle);
+    auto [view, form] = FirstView(document.Get());
+    ASSERT_NE(form, nullptr);
 
     QWidget window;
     window.resize(1600, 1200);
@@ -192,6 +199,17 @@ TEST_F(OstrelModuleTest, ViewEmbedsTheFormInTheHostWindow) {
     EXPECT_EQ(view->SetParentWindow(nullptr), S_OK);
     EXPECT_EQ(form->parentWidget(), nullptr);
     EXPECT_TRUE(form->isHidden());
+}
+
+TEST_F(OstrelModuleTest, FormShowsTheSignInStateOfTheHostsClient) {
+    ComPtr<IServerDocument> document = host.CreateDocument();
+    QWidget* form = FirstView(document.Get()).second;
+    ASSERT_NE(form, nullptr);
+    auto* status = form->findChild<QLabel*>("Label_ConnectionStatus");
+    ASSERT_NE(status, nullptr);
+    host.Client().Portal->User = "alice";
+    ASSERT_EQ(host.Client().Portal->SignIn(0, 0, 0), S_OK);
+    EXPECT_EQ(status->text().toStdString(), "Signed in as alice");
 }
 
 TEST_F(OstrelModuleTest, ProcessControlAndHostItems) {

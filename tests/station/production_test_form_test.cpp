@@ -1,7 +1,7 @@
 // The test-station form's frame: its controls, captions, colours, grids and
 // frames, and the host notifications it takes.
 #include "api/host/notification_objects.h"
-#include "plugin/host_references.h"
+#include "production/ostrel.h"
 #include "station/banded_tree_grid.h"
 #include "station/board_information_form.h"
 #include "station/form_widgets.h"
@@ -27,9 +27,6 @@ using testing::THarnessClient;
 
 class ProductionTestFormTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetHostReferences(client.Get(), nullptr); }
-    void TearDown() override { ClearHostReferences(); }
-
     template <class T> T* Find(const char* name) {
         T* found = form.findChild<T*>(name);
         EXPECT_NE(found, nullptr) << name;
@@ -41,7 +38,8 @@ protected:
     }
 
     ComPtr<THarnessClient> client{new THarnessClient};
-    TProductionTestForm form;
+    ComPtr<TOstrel> controller{new TOstrel};
+    TProductionTestForm form{client.Get(), *controller, /*document=*/nullptr};
 };
 
 TEST_F(ProductionTestFormTest, FormIsTheWhiteEpmTestStation) {
@@ -298,6 +296,17 @@ TEST_F(ProductionTestFormTest, PortalNotificationsShowTheSignInState) {
 
     client->Portal->SignedIn = false;
     Notify(MakeNotification<TNotificationWithCode<IPortalNotification>>(kPortalSignedOut));
+    EXPECT_EQ(status->text().toStdString(), "Not signed in");
+    EXPECT_EQ(TextColor(status), kStationGrey);
+}
+
+TEST(ProductionTestFormWithoutHostTest, PortalNotificationsShowNobodySignedIn) {
+    ComPtr<TOstrel> controller{new TOstrel};
+    TProductionTestForm form{/*client=*/nullptr, *controller, /*document=*/nullptr};
+    auto* status = form.findChild<QLabel*>("Label_ConnectionStatus");
+    ASSERT_NE(status, nullptr);
+    form.ReceiveNotification(
+        MakeNotification<TNotificationWithCode<IPortalNotification>>(kPortalSignedIn).Get());
     EXPECT_EQ(status->text().toStdString(), "Not signed in");
     EXPECT_EQ(TextColor(status), kStationGrey);
 }
