@@ -1,7 +1,7 @@
 #include "production/korvid_libraries.h"
 
+#include "common/installed_library.h"
 #include "production/host_client.h"
-#include "production/installed_library.h"
 
 #include <dlfcn.h>
 

@@ -1,6 +1,6 @@
 #include "production/portal_cache_library.h"
 
-#include "production/installed_library.h"
+#include "common/installed_library.h"
 
 #include <dlfcn.h>
 

@@ -1,37 +1,22 @@
 #include "identification/onewire/tmex_driver.h"
 
+#include "common/installed_library.h"
+
 #include <array>
-#include <cerrno>
 #include <dlfcn.h>
-#include <filesystem>
 
 namespace ostrel {
 
 namespace {
-// The folder of the executable or library this code is linked into.
-std::filesystem::path ModuleFolder() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&TmexState), &info) != 0 && info.dli_fname != nullptr &&
-        std::string(info.dli_fname) != program_invocation_name) {
-        return std::filesystem::path(info.dli_fname).parent_path();
-    }
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-}
-
+// When the library is nowhere, the problem is the loader's last complaint.
 void* OpenLibrary(std::string& problem) {
-    if (void* loaded = dlopen(TTmexDriver::kLibraryName, RTLD_NOW | RTLD_NOLOAD)) {
-        return loaded;
+    void* library = OpenInstalledLibrary(TTmexDriver::kLibraryName);
+    if (library == nullptr) {
+        const char* reason = dlerror();
+        problem =
+            reason != nullptr ? reason : std::string(TTmexDriver::kLibraryName) + " was not found";
     }
-    std::filesystem::path folder = ModuleFolder();
-    for (const std::filesystem::path& candidate :
-         {folder / TTmexDriver::kLibraryName, folder / ".." / "lib" / TTmexDriver::kLibraryName}) {
-        if (void* library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-            return library;
-        }
-        problem = dlerror();
-    }
-    return nullptr;
+    return library;
 }
 
 template <class Function>

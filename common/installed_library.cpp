@@ -1,4 +1,4 @@
-#include "production/installed_library.h"
+#include "common/installed_library.h"
 
 #include <dlfcn.h>
 #include <system_error>
