@@ -373,7 +373,7 @@ void TOstrel::StoreCallResult(const WideString& message, IPRT_Result* result) {
         result && Succeeded(result->GetSuccess(&success)) && success != 0 && success != kNilBoolean;
 }
 
-ComPtr<IEPM_BoardDetails> TOstrel::FetchBoardDetails(const WideString& uniqueIds) {
+ComPtr<IEPM_BoardDetails> TOstrel::FetchBoardDetails(const std::vector<std::string>& uniqueIds) {
     ComPtr<IEPM_BoardDetails> details;
     if (!IsSignedIn()) {
         return details;
@@ -384,7 +384,8 @@ ComPtr<IEPM_BoardDetails> TOstrel::FetchBoardDetails(const WideString& uniqueIds
     };
     try {
         if (ComPtr<IManualCache_EPM> cache = ManualCache()) {
-            CheckStatus(cache->QueryBoardDetails(1, uniqueIds, MakePortalCallback(store)),
+            CheckStatus(cache->QueryBoardDetails(1, WideString::FromUtf8(CommaText(uniqueIds)),
+                                                 MakePortalCallback(store)),
                         "QueryBoardDetails");
         }
     } catch (const std::exception&) {
@@ -501,7 +502,7 @@ void TOstrel::LoadBoardResults(IEPM_Board* board) {
     if (!board) {
         return;
     }
-    ComPtr<IEPM_BoardDetails> details = FetchBoardDetails(Text(board, &IEPM_Board::GetUniqueID));
+    ComPtr<IEPM_BoardDetails> details = FetchBoardDetails({Utf8(board, &IEPM_Board::GetUniqueID)});
     if (!details) {
         return;
     }

@@ -123,7 +123,10 @@ public:
     void FillEquipment(ITreeGrid& grid, IEPM_Test* test);
 
     // ---- server queries ----
-    ComPtr<IEPM_BoardDetails> FetchBoardDetails(const WideString& uniqueIds);
+    // The registered boards and results of the unique identifiers, sent as
+    // one comma text in which each identifier is quoted where it needs it.
+    // None when not signed in or when the query fails.
+    ComPtr<IEPM_BoardDetails> FetchBoardDetails(const std::vector<std::string>& uniqueIds);
     bool LoadRegisteredBoards();
     bool RegisterBoard(IEPM_Board* board);
     void LoadBoardResults(IEPM_Board* board);

@@ -242,7 +242,7 @@ void MeasureRegisteredBoards(TOstrel& ostrel, const std::filesystem::path& datab
         resultsFound += ostrel.BoardResults.size();
 
         start = Clock::now();
-        ostrel.FetchBoardDetails(W("0000000000000000"));
+        ostrel.FetchBoardDetails({"0000000000000000"});
         roundTrips.push_back(Milliseconds(Clock::now() - start));
     }
     const double count = static_cast<double>(sets.size());

@@ -101,7 +101,7 @@ TEST_F(EpmOneWireManagerTest, RegisteringIdentifiedChipsOnceAndAgain) {
     ASSERT_TRUE(manager.RegisterBoards());
     const std::string romId = manager.Chain.Devices[0]->RomId;
     ComPtr<IManualCache_EPM> cache = ostrel_->ManualCache();
-    auto details = ostrel_->FetchBoardDetails(W(romId));
+    auto details = ostrel_->FetchBoardDetails({romId});
     ASSERT_TRUE(details);
     int32_t boards = 0;
     details->BoardsCount(&boards);

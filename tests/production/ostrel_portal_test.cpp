@@ -183,7 +183,40 @@ TEST_F(OstrelPortalTest, RegisteredBoardsAndTheirResults) {
 
     connection_->SignOut();
     EXPECT_FALSE(Ostrel().LoadRegisteredBoards());
-    EXPECT_FALSE(Ostrel().FetchBoardDetails(W("0900000A1B2C3D01")));
+    EXPECT_FALSE(Ostrel().FetchBoardDetails({"0900000A1B2C3D01"}));
+}
+
+// A unique identifier holding a blank, a comma or a double quote is one
+// identifier: it must not be read as a list that names a registered board.
+TEST_F(OstrelPortalTest, OneUniqueIdentifierIsNeverReadAsAList) {
+    SignInAs("operator");
+    ScannedBoard("0900000A1B2C3D01", "QB-KX2", "AB-0000012");
+    ASSERT_TRUE(Ostrel().LoadRegisteredBoards());
+    ASSERT_EQ(Ostrel().RegisteredBoards.size(), 1u);
+    WideString registeredGuid = Text(Ostrel().RegisteredBoards[0], &IEPM_Board::GetGUID);
+
+    auto boardsFound = [&](const std::string& uniqueId) {
+        ComPtr<IEPM_BoardDetails> details = Ostrel().FetchBoardDetails({uniqueId});
+        int32_t count = -1;
+        if (details) {
+            details->BoardsCount(&count);
+        }
+        return count;
+    };
+    EXPECT_EQ(boardsFound("0900000A1B2C3D01"), 1);
+    for (const char* uniqueId : {"0900000A1B2C3D01 X", "0900000A1B2C3D01,X", "X,0900000A1B2C3D01",
+                                 "\"0900000A1B2C3D01\" X"}) {
+        SCOPED_TRACE(uniqueId);
+        EXPECT_EQ(boardsFound(uniqueId), 0);
+
+        // A board carrying the registered board's GUID under such an
+        // identifier gets no results of the registered board.
+        ComPtr<IEPM_Board> board = Ostrel().NewBoard();
+        board->SetUniqueID(W(uniqueId));
+        board->SetGUID(registeredGuid);
+        Ostrel().LoadBoardResults(board.Get());
+        EXPECT_TRUE(Ostrel().BoardResults.empty());
+    }
 }
 
 TEST_F(OstrelPortalTest, RegisteringBoards) {
