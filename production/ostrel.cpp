@@ -485,6 +485,7 @@ bool TOstrel::RegisterBoard(IEPM_Board* board) {
         auto store = [this](const WideString& message, IPRT_Result* result) {
             StoreCallResult(message, result);
         };
+        LastCallSucceeded = false;
         CheckStatus(cache->AddBoard(1, board, MakePortalCallback(store)), "AddBoard");
         if (!LastCallSucceeded) {
             portal->ReportMessage(WideString::FromUtf8("Failed to Add Board with UniqueID :" +

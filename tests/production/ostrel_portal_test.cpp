@@ -255,6 +255,28 @@ TEST_F(OstrelPortalTest, RegisteringBoards) {
     EXPECT_TRUE(reported_.empty());
 }
 
+// A board the cache library cannot write: it does not give up its record
+// object, so its registration fails inside the cache before any answer.
+class TUnwritableBoard : public TEPM_Board {
+public:
+    HResult GetObject(TSerializable**) override { return E_FAIL; }
+};
+
+TEST_F(OstrelPortalTest, AFailedRegistrationDoesNotKeepTheLastSuccess) {
+    SignInAs("operator");
+    ASSERT_TRUE(
+        Ostrel().RegisterBoard(ScannedBoard("0900000A1B2C3D80", "QB-KX2", "AB-0000012").Get()));
+    ASSERT_TRUE(Ostrel().LastCallSucceeded);
+
+    ComPtr<IEPM_Board> unwritable = CreateSerializable<TUnwritableBoard>()->Interface();
+    unwritable->SetUniqueID(W("0900000A1B2C3D81"));
+    unwritable->SetBoardKindName(W("QB-KX2"));
+    unwritable->SetBoardBatchName(W("AB-0000012"));
+    EXPECT_FALSE(Ostrel().RegisterBoard(unwritable.Get()));
+    EXPECT_FALSE(Ostrel().LastCallSucceeded);
+    EXPECT_TRUE(reported_.empty());
+}
+
 TEST_F(OstrelPortalTest, RecordingAResultAndTheProgramme) {
     SignInAs("operator");
     ComPtr<IEPM_Board> board = ScannedBoard("0900000A1B2C3D02", "QB-KX2", "AB-0000012");
