@@ -204,6 +204,81 @@ TEST(PortalRecordTest, AssignToReplacesTheTargetsListEntries) {
     EXPECT_EQ(results, 0);
 }
 
+// The entries of a list, by identity.
+template <class I, class IEntry>
+std::vector<IEntry*> Entries(I* record, HResult (I::*count)(int32_t*),
+                             HResult (I::*item)(int32_t, IEntry**)) {
+    int32_t n = 0;
+    EXPECT_EQ((record->*count)(&n), S_OK);
+    std::vector<IEntry*> entries;
+    for (int32_t i = 0; i < n; ++i) {
+        ComPtr<IEntry> entry;
+        EXPECT_EQ((record->*item)(i, entry.Out()), S_OK);
+        entries.push_back(entry.Get());
+    }
+    return entries;
+}
+
+// A record assigned to itself, through any of its interfaces, keeps its
+// fields and the very entries of its lists.
+TEST(PortalRecordTest, AssignToItselfLeavesTheRecordUnchanged) {
+    // The entries stay referenced here, so that no copy can take their place
+    // at the same address.
+    auto first = NewRecord<TEPM_Board>();
+    auto second = NewRecord<TEPM_Board>();
+    auto result = NewRecord<TEPM_TestResult>();
+    auto details = NewRecord<TEPM_BoardDetails>();
+    details->SetMessage(W("two boards"));
+    details->SetSuccess(1);
+    details->AddBoardsItem(first.Get());
+    details->AddBoardsItem(second.Get());
+    details->AddTestResultsItem(result.Get());
+    const std::vector<IEPM_Board*> boards{first.Get(), second.Get()};
+    const std::vector<IEPM_TestResult*> results{result.Get()};
+
+    const std::pair<const char*, ComPtr<IPortalObject>> kTargets[] = {
+        {"IEPM_BoardDetails", details.As<IPortalObject>()},
+        {"IPRT_Result", details.As<IPRT_Result>().As<IPortalObject>()},
+    };
+    for (const auto& [through, target] : kTargets) {
+        SCOPED_TRACE(through);
+        ASSERT_EQ(details->AssignTo(target.Get()), S_OK);
+        EXPECT_EQ(Entries(details.Get(), &IEPM_BoardDetails::BoardsCount,
+                          &IEPM_BoardDetails::GetBoardsItem),
+                  boards);
+        EXPECT_EQ(Entries(details.Get(), &IEPM_BoardDetails::TestResultsCount,
+                          &IEPM_BoardDetails::GetTestResultsItem),
+                  results);
+        WideString message;
+        details->GetMessage(&message);
+        EXPECT_EQ(message.ToUtf8(), "two boards");
+        uint8_t success = 0;
+        details->GetSuccess(&success);
+        EXPECT_EQ(success, 1);
+    }
+
+    // A record with lists of records that hold lists themselves.
+    auto config = NewRecord<TEPM_StationConfiguration>();
+    config->SetGUID(W("{CONFIG}"));
+    config->AddInstructionsItem(NewRecord<TEPM_ConfigurationInstruction>().Get());
+    config->AddEquipmentItem(NewRecord<TEPM_TestEquipmentUsage>().Get());
+    auto info = NewRecord<TEPM_ClassInfo>();
+    info->AddStationConfigurationsItem(config.Get());
+    ASSERT_EQ(info->AssignTo(info.As<IPortalObject>().Get()), S_OK);
+    EXPECT_EQ(Entries(info.Get(), &IEPM_ClassInfo::StationConfigurationsCount,
+                      &IEPM_ClassInfo::GetStationConfigurationsItem),
+              std::vector<IEPM_StationConfiguration*>{config.Get()});
+    ASSERT_EQ(config->AssignTo(config.As<IPortalObject>().Get()), S_OK);
+    int32_t instructions = 0, equipment = 0;
+    config->InstructionsCount(&instructions);
+    config->EquipmentCount(&equipment);
+    EXPECT_EQ(instructions, 1);
+    EXPECT_EQ(equipment, 1);
+    WideString guid;
+    config->GetGUID(&guid);
+    EXPECT_EQ(guid.ToUtf8(), "{CONFIG}");
+}
+
 TEST(PortalRecordTest, IndexOutsideAListFailsWithUnexpectedAndNoEntry) {
     auto info = NewRecord<TEPM_ClassInfo>();
     info->AddBoardsItem(NewRecord<TEPM_Board>().Get());
