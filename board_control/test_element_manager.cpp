@@ -348,11 +348,15 @@ TTestElementManager::TChainDownload TTestElementManager::PrepareChain(TChain cha
         CheckStatus(portal->DownloadAttachment(attachment, &path), "DownloadAttachment");
     }
     download.File = path.ToUtf8();
-    bool present =
-        chain == TChain::Soft || (chain == TChain::Board ? HasBoardDevice() : HasHardDevice());
     if (download.File.empty()) {
         download.Message = "Unable to download file from server: " + fileName;
-    } else if (!present) {
+        return download;
+    }
+    // The device check may rename a device and tell every module so: it runs
+    // only once there is a file to program.
+    bool present =
+        chain == TChain::Soft || (chain == TChain::Board ? HasBoardDevice() : HasHardDevice());
+    if (!present) {
         download.Message = "Could not find device " + Utf8(element_, fields.Device) + " on the " +
                            fields.Name + " chain.";
     }

@@ -89,7 +89,7 @@ private:
     bool FindDevice(TChain chain, ComPtr<IKorvidBoard>& board, ComPtr<IKorvidDevice>& device);
     bool HasDevice(TChain chain, int32_t firstBoard);
     // Nothing when the chain has no target; the soft chain's device is not
-    // looked for.
+    // looked for, nor any device when the file did not arrive.
     TChainDownload PrepareChain(TChain chain, IPRT_Attachment* attachment);
     bool RunTestInitiation();
     bool ReadRecordedResult();

@@ -296,6 +296,56 @@ TEST_F(TestElementManagerTest, DeviceOfTheSameTypeIsRenamedToTheExpectedDesignat
     EXPECT_EQ(Journal("program").back()["designator"], "FPGA_Q");
 }
 
+// A file that does not arrive leaves the devices alone: a device of the
+// expected type under another designator keeps its designator and nothing
+// is broadcast, since nothing will be programmed.
+TEST_F(TestElementManagerTest, FailedFileDownloadLeavesTheDevicesAlone) {
+    // An attachment the server holds no body for.
+    auto ghost = NewRecord<TPRT_Attachment>();
+    ghost->SetGUID(W("{6A05E3D4-0000-4000-8000-00000000DEAD}"));
+    ghost->SetAttachmentName(W("ghost.bin"));
+    Ostrel().GetClassInfo()->AddAttachmentsItem(ghost.As<IPRT_Attachment>().Get());
+    nlohmann::json bench = StationBench();
+    bench["boards"][0]["boardChain"][0]["designator"] = "FPGA_X";
+    bench["deviceTypes"][2]["designators"].push_back("CPLD_X");
+    bench["boards"][1]["hardChain"][0]["designator"] = "CPLD_X";
+    UseBench(bench);
+
+    const std::string gap = "\r\r";
+    struct Case {
+        const char* Name;
+        TElementSpec Spec;
+        int32_t Board;
+        char Chain;
+        const char* Designator;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {"board chain",
+         {.BoardDevice = "FPGA_Q", .BoardFile = "ghost.bin"},
+         0,
+         'b',
+         "FPGA_X",
+         "Unable to download file from server: ghost.bin" + gap + gap},
+        {"hard chain",
+         {.HardDevice = "CPLD", .HardFile = "ghost.bin"},
+         1,
+         'h',
+         "CPLD_X",
+         "Unable to download file from server: ghost.bin" + gap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fakes_.Messages.Entries.clear();
+        EXPECT_FALSE(Manager(c.Spec).Download());
+        EXPECT_EQ(Errors(), std::vector<std::string>{c.Message});
+        EXPECT_EQ(Text(Device(c.Board, c.Chain, 0).Get(), &IKorvidDevice::GetDesignator),
+                  c.Designator);
+    }
+    EXPECT_TRUE(host_->KorvidCodes.empty());
+    EXPECT_TRUE(bench_.Journal().empty());
+}
+
 TEST_F(TestElementManagerTest, HardDevicesCountFromTheSecondBoard) {
     nlohmann::json bench = StationBench();
     std::swap(bench["boards"][0], bench["boards"][1]);
