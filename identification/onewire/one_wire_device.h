@@ -49,6 +49,10 @@ public:
     int Css2 = 0;
     int Css1 = 0;
     int Css0 = 0;
+    // The status bits above were read from the chip. Only then is the
+    // status byte written back: the chip's other bits are not known
+    // otherwise, and a chip of another family has a status memory of its own.
+    bool StatusRead = false;
 
 protected:
     explicit TOneWireDevice(uint8_t kind) : Kind(kind) {}

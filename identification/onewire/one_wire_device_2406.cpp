@@ -22,6 +22,7 @@ bool TOneWireDevice_2406::ReadDevice(TOneWireManager& manager, TOneWireSession& 
     if (driver.ExtendedReadPage(session.Handle(), TmexState(), /*page=*/0, status.data(),
                                 TM_MEMORY_STATUS) >= 0) {
         SetStatusByte(status[kStatusByteIndex]);
+        StatusRead = true;
     }
     bool decoded = false;
     for (int page = 0; page < TIdentityPages::kPageCount; ++page) {

@@ -94,10 +94,12 @@ void TOneWireManager::UpdateIndicators(TOneWireChain& chain) {
         }
         bool identified = HasValidRecord(device.Pages);
         allIdentified = allIdentified && identified;
-        device.PioA = identified ? 0 : 1;
-        WriteStatus(device, session);
+        if (device.StatusRead) {
+            device.PioA = identified ? 0 : 1;
+            WriteStatus(device, session);
+        }
     }
-    if (chain.TestBoard) {
+    if (chain.TestBoard && chain.TestBoard->StatusRead) {
         chain.TestBoard->PioB = 0;
         chain.TestBoard->PioA = allIdentified ? 0 : 1;
         WriteStatus(*chain.TestBoard, session);
@@ -105,6 +107,9 @@ void TOneWireManager::UpdateIndicators(TOneWireChain& chain) {
 }
 
 bool TOneWireManager::SetSwitches(TOneWireDevice& device, bool pioAOn, bool pioBOn) {
+    if (!device.StatusRead) {
+        return false;
+    }
     TOneWireSession session = OpenSession();
     if (!session.IsOpen() || !session.Setup() || !device.Select(session)) {
         return false;
@@ -115,7 +120,7 @@ bool TOneWireManager::SetSwitches(TOneWireDevice& device, bool pioAOn, bool pioB
 }
 
 bool TOneWireManager::WriteStatus(TOneWireDevice& device, TOneWireSession& session) {
-    if (!device.Select(session)) {
+    if (!device.StatusRead || !device.Select(session)) {
         return false;
     }
     int16_t result = 0;

@@ -30,13 +30,17 @@ public:
     void Discover(TOneWireChain& chain);
     // PIO-A of every device on when it holds a valid record; on the test
     // board PIO-B on and PIO-A on when every device does. Stops at the first
-    // device that cannot be addressed.
+    // device that cannot be addressed. A device whose status was not read
+    // (a chip of another family, or one whose status did not read) keeps
+    // its switches; its record still counts for the test board.
     void UpdateIndicators(TOneWireChain& chain);
-    // Switches the device's PIO-A and PIO-B outputs on or off; false when
-    // the session cannot be set up or the device addressed.
+    // Switches the device's PIO-A and PIO-B outputs on or off; false, with
+    // nothing written, when its status was not read, the session cannot be
+    // set up or the device addressed.
     bool SetSwitches(TOneWireDevice& device, bool pioAOn, bool pioBOn);
     // Programs the device's status bits into its status byte inside session;
-    // false only when the device cannot be addressed.
+    // false, with nothing written, when its status was not read or it cannot
+    // be addressed.
     bool WriteStatus(TOneWireDevice& device, TOneWireSession& session);
 
     void Log(const std::string& line);

@@ -156,7 +156,7 @@ TEST_F(OneWireTest, ADiscoveryFindingOnlyATestBoardKeepsThePreviousTestBoard) {
     EXPECT_EQ(Chain.TestBoard, nullptr);
 }
 
-TEST_F(OneWireTest, AForeignFamilyIsListedUnreadButItsStatusIsWritten) {
+TEST_F(OneWireTest, AForeignFamilyIsListedButNeverReadSwitchedOrProgrammed) {
     TChip foreign = ChipWithRecord(0x01, 1, "QB", 5, 1);
     foreign.Status[7] = 0x5F; // PIO-A on
     SavePort({foreign, NewChip(kFamilyDs2406, 2)});
@@ -165,11 +165,11 @@ TEST_F(OneWireTest, AForeignFamilyIsListedUnreadButItsStatusIsWritten) {
     TOneWireDevice& device = Chain.Device(0);
     EXPECT_EQ(device.Kind, 0);
     EXPECT_EQ(Log.Lines[1], DeviceLine(foreign, "", -1, -1));
-    EXPECT_FALSE(PioAOn(Chip(0))) << "written with PIO-A 1 like any unidentified device";
+    EXPECT_EQ(Chip(0), foreign) << "its status byte is not written";
 
     Services.Messages.DefaultAnswer = true;
     EXPECT_TRUE(Chain.Program(Manager, "QB-7", 1, 1));
-    EXPECT_EQ(Chip(0).Data, foreign.Data) << "never programmed";
+    EXPECT_EQ(Chip(0), foreign) << "never programmed";
 }
 
 TEST_F(OneWireTest, AChipLeavingTheBusAfterTheSearchStaysUnread) {

@@ -4,11 +4,22 @@
 
 #include "common/testing/fake_services.h"
 #include "identification/onewire/one_wire_manager.h"
+#include "platform/onewire/port_state.h"
 #include "tests/platform/onewire/temporary_port.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace ostrel::onewire_sim {
+
+// A chip as the state file holds it, for readable test failures.
+inline void PrintTo(const TChip& chip, std::ostream* out) {
+    *out << PortStateToJson(TPortState{{chip}, {}});
+}
+
+} // namespace ostrel::onewire_sim
 
 namespace ostrel::testing {
 

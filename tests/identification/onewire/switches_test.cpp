@@ -43,6 +43,36 @@ TEST_F(OneWireTest, SwitchesOfADeviceThatCannotBeAddressedStayAsTheyAre) {
     EXPECT_FALSE(Manager.WriteStatus(device, session));
 }
 
+// Only a chip whose status byte was read has its status written back: the
+// indicators, the switches and blinking leave any other chip as it was,
+// while a chip of the known family beside it is still switched.
+TEST_F(OneWireTest, AChipWhoseStatusWasNotReadIsNeverSwitched) {
+    TChip foreign = NewChip(0x28, 1);
+    foreign.Status[7] = 0x9A;
+    TChip unreadable = NewChip(kFamilyDs2406, 1);
+    unreadable.Status[7] = 0xD5; // PIO-A on, PIO-B off, search settings 10101
+    unreadable.Faults.UnreadableStatus = true;
+    struct Case {
+        const char* Name;
+        TChip Chip;
+    };
+    for (const Case& c : {Case{"foreign family", foreign}, Case{"status unreadable", unreadable}}) {
+        SCOPED_TRACE(c.Name);
+        TChip known = NewChip(kFamilyDs2406, 2);
+        known.Status[7] = 0x5F; // PIO-A on
+        SavePort({c.Chip, known});
+        Discover();
+        ASSERT_EQ(Chain.Count(), 2);
+        EXPECT_EQ(Chip(0), c.Chip);
+        EXPECT_FALSE(PioAOn(Chip(1))) << "the blank chip beside it shows PIO-A off";
+
+        TOneWireDevice& device = Chain.Device(0);
+        EXPECT_FALSE(Manager.SetSwitches(device, /*pioAOn=*/true, /*pioBOn=*/true));
+        IdentifyDevice(Manager, device, Services.Clock);
+        EXPECT_EQ(Chip(0), c.Chip);
+    }
+}
+
 TEST_F(OneWireTest, IdentifyBlinksSixTimesAndRestoresTheSwitches) {
     TChip chip = ChipWithRecord(kFamilyDs2406, 1, "QB", 1, 1);
     SavePort({chip});
