@@ -10,8 +10,63 @@ namespace {
 
 constexpr size_t kAttributeLineLimit = 80;
 
-bool IsTypeAttribute(const TXMLAttribute& attribute) {
-    return attribute.Name.find("xsi:type") != std::string::npos;
+bool IsTypeAttribute(std::string_view name) {
+    return name.find("xsi:type") != std::string_view::npos;
+}
+
+// Calls visit(name, value) for each attribute of attribute text, in order.
+template <class Visit> void ForEachAttributeInText(std::string_view text, Visit&& visit) {
+    while (!text.empty()) {
+        size_t blank = text.find(' ');
+        std::string_view piece = text.substr(0, blank);
+        text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+        if (piece.empty()) {
+            continue;
+        }
+        size_t equals = piece.find('=');
+        std::string_view name = piece.substr(0, equals);
+        std::string_view value =
+            equals == std::string_view::npos ? std::string_view() : piece.substr(equals + 1);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+            value = value.substr(1, value.size() - 2);
+        }
+        visit(name, value);
+    }
+}
+
+// Renders a sequence of attributes, given as forEach(visit) calling
+// visit(name, value) for each one in order.
+template <class ForEach> void WriteAttributes(TSerializer& serializer, ForEach&& forEach) {
+    const bool writeTypes = serializer.WriteTypeAttributes;
+    size_t total = 0;
+    forEach([&](std::string_view name, std::string_view value) {
+        if (writeTypes || !IsTypeAttribute(name)) {
+            total += name.size() + value.size() + 4;
+        }
+    });
+    if (total == 0) {
+        return;
+    }
+    std::string piece;
+    size_t position = 0;
+    forEach([&](std::string_view name, std::string_view value) {
+        const size_t i = position++;
+        if (!writeTypes && IsTypeAttribute(name)) {
+            return;
+        }
+        piece.clear();
+        if (total <= kAttributeLineLimit || i == 0) {
+            piece.push_back(' ');
+        } else {
+            serializer.WriteLine(std::string());
+            AppendIndentation(piece);
+        }
+        piece.append(name);
+        piece.append("=\"");
+        piece.append(value);
+        piece.push_back('"');
+        serializer.Write(piece);
+    });
 }
 
 } // namespace
@@ -42,32 +97,21 @@ std::string TXMLAttributes::Value(std::string_view name) const {
 }
 
 void TXMLAttributes::WriteTo(TSerializer& serializer) {
-    const bool writeTypes = serializer.WriteTypeAttributes;
-    size_t total = 0;
-    for (const TXMLAttribute& attribute : items_) {
-        if (writeTypes || !IsTypeAttribute(attribute)) {
-            total += attribute.Name.size() + attribute.Value.size() + 4;
+    WriteAttributes(serializer, [this](auto&& visit) {
+        for (const TXMLAttribute& attribute : items_) {
+            visit(attribute.Name, attribute.Value);
         }
-    }
-    std::string piece;
-    for (size_t i = 0; i < items_.size(); ++i) {
-        const TXMLAttribute& attribute = items_[i];
-        if (!writeTypes && IsTypeAttribute(attribute)) {
-            continue;
-        }
-        piece.clear();
-        if (total <= kAttributeLineLimit || i == 0) {
-            piece.push_back(' ');
-        } else {
-            serializer.WriteLine(std::string());
-            AppendIndentation(piece);
-        }
-        piece.append(attribute.Name);
-        piece.append("=\"");
-        piece.append(attribute.Value);
-        piece.push_back('"');
-        serializer.Write(piece);
-    }
+    });
+}
+
+void TXMLAttributes::WriteText(TSerializer& serializer, std::string_view text) {
+    WriteAttributes(serializer, [text](auto&& visit) { ForEachAttributeInText(text, visit); });
+}
+
+void TXMLAttributes::AddFromText(std::string_view text) {
+    ForEachAttributeInText(text, [this](std::string_view name, std::string_view value) {
+        Add(std::string(name), std::string(value));
+    });
 }
 
 void TXMLAttributes::ReadFrom(TSerializer& serializer) {

@@ -28,6 +28,10 @@ public:
     // Its value; empty when there is no such attribute.
     std::string Value(std::string_view name) const;
     void Clear() { items_.clear(); }
+    // Appends the attributes of attribute text: pieces separated by blanks,
+    // each "name=value" or a bare name; a value enclosed in double quotes
+    // loses them. Values therefore cannot hold blanks.
+    void AddFromText(std::string_view text);
 
     // Renders the attributes on the element's line: each as a blank, the
     // name, "=" and the double-quoted value, without escaping. Attributes
@@ -41,6 +45,9 @@ public:
     // value (one pair of enclosing double quotes removed, nothing unescaped).
     // Other serialisers supply no tokens; nothing is read from them.
     void ReadFrom(TSerializer& serializer) override;
+    // Renders attribute text as WriteTo renders the set AddFromText makes of
+    // it, without making the set.
+    static void WriteText(TSerializer& serializer, std::string_view text);
 
 private:
     std::vector<TXMLAttribute> items_;

@@ -7,15 +7,19 @@
 namespace ostrel {
 
 void TXMLCDataSection::WriteTo(TSerializer& serializer) {
+    WriteSection(serializer, Text());
+}
+
+void TXMLCDataSection::WriteSection(TSerializer& serializer, std::string_view text) {
     std::string indentation;
     AppendIndentation(indentation);
     serializer.WriteLine(indentation + "<![CDATA[");
     std::string line;
-    for (std::string_view text : SplitTextLines(Text())) {
+    for (std::string_view piece : SplitTextLines(text)) {
         line.clear();
-        if (!text.empty()) {
+        if (!piece.empty()) {
             line.append(indentation);
-            line.append(text);
+            line.append(piece);
         }
         serializer.WriteLine(line);
     }

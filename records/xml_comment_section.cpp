@@ -7,11 +7,15 @@
 namespace ostrel {
 
 void TXmlCommentSection::WriteTo(TSerializer& serializer) {
+    WriteSection(serializer, Text());
+}
+
+void TXmlCommentSection::WriteSection(TSerializer& serializer, std::string_view text) {
     std::string indentation;
     AppendIndentation(indentation);
     serializer.WriteLine(indentation + "<!--");
-    for (std::string_view text : SplitTextLines(Text())) {
-        serializer.WriteLine(indentation + std::string(text));
+    for (std::string_view line : SplitTextLines(text)) {
+        serializer.WriteLine(indentation + std::string(line));
     }
     serializer.WriteLine(indentation + "-->");
 }

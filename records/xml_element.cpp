@@ -2,28 +2,45 @@
 
 #include "records/xml_cdata_section.h"
 #include "records/xml_comment_section.h"
-#include "records/xml_node_arena.h"
 #include "records/xml_text.h"
+#include "records/xml_tree_storage.h"
+
+#include <memory>
 
 namespace ostrel {
 
-namespace {
+static_assert(sizeof(TXMLCDataSection) == sizeof(TXMLElement) &&
+                  sizeof(TXmlCommentSection) == sizeof(TXMLElement),
+              "the tree's element blocks hold every element class");
 
-// Records have a handful to a few dozen fields; one allocation serves most.
-constexpr size_t kFirstChildCapacity = 16;
+TXMLElement::TXMLElement() : TXMLElement(TXMLNodeKind::Element) {}
 
-} // namespace
+TXMLElement::TXMLElement(TXMLNodeKind kind) : isRoot_(true) {
+    auto tree = std::make_unique<TXMLTreeStorage>(sizeof(TXMLElement));
+    node_ = tree->NewNode(kind, 0);
+    node_->Element = this;
+    tree_ = tree.release();
+}
 
-TXMLElement::TXMLElement() = default;
+TXMLElement::TXMLElement(std::string_view nameText, std::string_view text) : TXMLElement() {
+    tree_->SetNameText(*node_, nameText);
+    tree_->SetText(*node_, text);
+}
 
-TXMLElement::TXMLElement(std::string_view nameText, std::string text) : text_(std::move(text)) {
-    SetNameText(nameText);
+TXMLElement::TXMLElement(TXMLTreeStorage& tree, TXMLNode& node, TXMLElement* parent)
+    : node_(&node), tree_(&tree), parent_(parent) {
+    WriteTypeAttributes = (node.Options & kXmlWriteTypes) != 0;
+    OmitAttributes = (node.Options & kXmlOmitAttributes) != 0;
+    UseXmlDateFormat = (node.Options & kXmlDateFormat) != 0;
+    if (parent != nullptr) {
+        ShareLocale(*parent);
+    }
+    node.Element = this;
 }
 
 TXMLElement::~TXMLElement() {
-    Clear();
-    if (!inArena_) {
-        delete arena_;
+    if (isRoot_) {
+        delete tree_;
     }
 }
 
@@ -35,16 +52,8 @@ void TXMLElement::operator delete(void* block) {
     ::operator delete(block);
 }
 
-void* TXMLElement::operator new(size_t size, TXMLNodeArena& arena) {
-    return size <= arena.BlockSize() ? arena.Allocate() : throw std::bad_alloc();
-}
-
-void TXMLElement::operator delete(void* block, TXMLNodeArena& arena) {
-    arena.Release(block);
-}
-
 void TXMLElement::operator delete(TXMLElement* element, std::destroying_delete_t) {
-    TXMLNodeArena* arena = element->inArena_ ? element->arena_ : nullptr;
+    TXMLNodeArena* arena = element->isRoot_ ? nullptr : &element->tree_->Elements();
     element->~TXMLElement();
     if (arena != nullptr) {
         arena->Release(element);
@@ -53,66 +62,69 @@ void TXMLElement::operator delete(TXMLElement* element, std::destroying_delete_t
     }
 }
 
-TXMLNodeArena& TXMLElement::ChildArena() {
-    if (arena_ == nullptr) {
-        arena_ = new TXMLNodeArena(sizeof(TXMLElement));
+TXMLElement* TXMLElement::ElementOf(TXMLNode* child) const {
+    if (child->Element != nullptr) {
+        return child->Element;
     }
-    return *arena_;
+    auto* parent = const_cast<TXMLElement*>(this);
+    TXMLNodeArena& arena = tree_->Elements();
+    void* block = arena.Allocate();
+    TXMLElement* element = nullptr;
+    switch (child->Kind) {
+    case TXMLNodeKind::CData:
+        element = ::new (block) TXMLCDataSection(*tree_, *child, parent);
+        break;
+    case TXMLNodeKind::Comment:
+        element = ::new (block) TXmlCommentSection(*tree_, *child, parent);
+        break;
+    case TXMLNodeKind::Element:
+        element = ::new (block) TXMLElement(*tree_, *child, parent);
+        break;
+    }
+    tree_->NoteElementMade();
+    return element;
 }
 
-template <class T> T* TXMLElement::NewChild() {
-    static_assert(sizeof(T) == sizeof(TXMLElement), "arena blocks hold plain elements");
-    TXMLNodeArena& arena = ChildArena();
-    T* child = new (arena) T();
-    child->arena_ = &arena;
-    child->inArena_ = true;
-    try {
-        child->Initialize();
-    } catch (...) {
-        child->Free();
-        throw;
-    }
-    AdoptChild(child);
+uint8_t TXMLElement::ChildOptions() const {
+    return static_cast<uint8_t>((WriteTypeAttributes ? kXmlWriteTypes : 0) |
+                                (OmitAttributes ? kXmlOmitAttributes : 0) |
+                                (UseXmlDateFormat ? kXmlDateFormat : 0));
+}
+
+uint8_t TXMLElement::OptionsOf(const TXMLNode& node) {
+    return node.Element != nullptr ? node.Element->ChildOptions() : node.Options;
+}
+
+TXMLNode* TXMLElement::AddChildNode(TXMLNode& parent, TXMLNodeKind kind, std::string_view nameText,
+                                    std::string_view text) const {
+    TXMLNode* child = tree_->NewNode(kind, OptionsOf(parent));
+    tree_->SetNameText(*child, nameText);
+    tree_->SetText(*child, text);
+    tree_->AppendChild(parent, child);
     return child;
 }
 
-template TXMLElement* TXMLElement::NewChild<TXMLElement>();
-template TXMLCDataSection* TXMLElement::NewChild<TXMLCDataSection>();
-template TXmlCommentSection* TXMLElement::NewChild<TXmlCommentSection>();
-
-void TXMLElement::SetNameText(std::string_view nameText) {
-    name_ = ElementNameOf(nameText);
-    if (name_.size() < nameText.size()) {
-        std::string_view attributeText = nameText.substr(name_.size() + 1);
-        if (!attributeText.empty()) {
-            ParseAttributes(attributeText);
-        }
-    }
-}
-
 std::string_view TXMLElement::LocalName() const {
-    std::string_view name = name_;
+    std::string_view name = Name();
     size_t colon = name.find(':');
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+void TXMLElement::SetText(std::string_view text) {
+    tree_->SetText(*node_, text);
 }
 
 TXMLElement* TXMLElement::Child(int index) const {
     if (index < 0 || index >= ChildCount()) {
         return nullptr;
     }
-    return (*children_)[static_cast<size_t>(index)];
+    return ElementOf(node_->Children[index]);
 }
 
-TXMLElement* TXMLElement::FindChild(std::string_view name) const {
-    return FindChildN(name, 0);
-}
-
-TXMLElement* TXMLElement::FindChildN(std::string_view name, int n) const {
-    if (!children_) {
-        return nullptr;
-    }
+TXMLNode* TXMLElement::FindChildNode(const TXMLNode& parent, std::string_view name, int n) {
     TXmlNameKey key(name);
-    for (TXMLElement* child : *children_) {
+    for (uint32_t i = 0; i < parent.ChildCount; ++i) {
+        TXMLNode* child = parent.Children[i];
         if (key.Matches(child->Name()) && n-- == 0) {
             return child;
         }
@@ -120,129 +132,114 @@ TXMLElement* TXMLElement::FindChildN(std::string_view name, int n) const {
     return nullptr;
 }
 
+TXMLElement* TXMLElement::FindChild(std::string_view name) const {
+    return FindChildN(name, 0);
+}
+
+TXMLElement* TXMLElement::FindChildN(std::string_view name, int n) const {
+    TXMLNode* child = FindChildNode(*node_, name, n);
+    return child != nullptr ? ElementOf(child) : nullptr;
+}
+
 int TXMLElement::CountChildren(std::string_view name) const {
-    return static_cast<int>(FindChildren(name).size());
+    TXmlNameKey key(name);
+    int count = 0;
+    for (uint32_t i = 0; i < node_->ChildCount; ++i) {
+        count += key.Matches(node_->Children[i]->Name()) ? 1 : 0;
+    }
+    return count;
 }
 
 std::vector<TXMLElement*> TXMLElement::FindChildren(std::string_view name) const {
     std::vector<TXMLElement*> found;
-    if (children_) {
-        TXmlNameKey key(name);
-        for (TXMLElement* child : *children_) {
-            if (key.Matches(child->Name())) {
-                found.push_back(child);
-            }
+    TXmlNameKey key(name);
+    for (uint32_t i = 0; i < node_->ChildCount; ++i) {
+        TXMLNode* child = node_->Children[i];
+        if (key.Matches(child->Name())) {
+            found.push_back(ElementOf(child));
         }
     }
     return found;
 }
 
-TXMLElement* TXMLElement::AdoptChild(TXMLElement* child) {
-    TOwned<TXMLElement> owned(child);
-    if (!children_) {
-        children_ = std::make_unique<std::vector<TXMLElement*>>();
-        children_->reserve(kFirstChildCapacity);
-    }
-    child->parent_ = this;
-    child->WriteTypeAttributes = WriteTypeAttributes;
-    child->OmitAttributes = OmitAttributes;
-    child->UseXmlDateFormat = UseXmlDateFormat;
-    child->ShareLocale(*this);
-    children_->push_back(child);
-    return owned.release();
+TXMLElement* TXMLElement::AddChild(std::string_view nameText, std::string_view text) {
+    return ElementOf(AddChildNode(*node_, TXMLNodeKind::Element, nameText, text));
 }
 
-TXMLElement* TXMLElement::AddChild(std::string_view nameText, std::string text) {
-    TXMLElement* child = NewChild<TXMLElement>();
-    child->SetNameText(nameText);
-    child->text_ = std::move(text);
-    return child;
-}
-
-TXMLElement* TXMLElement::SetChildText(std::string_view nameText, std::string text) {
-    if (TXMLElement* child = FindChild(nameText)) {
-        child->text_ = std::move(text);
+TXMLNode* TXMLElement::SetChildTextNode(TXMLNode& parent, std::string_view nameText,
+                                        std::string_view text) const {
+    if (TXMLNode* child = FindChildNode(parent, nameText)) {
+        tree_->SetText(*child, text);
         return child;
     }
-    return AddChild(nameText, std::move(text));
+    return AddChildNode(parent, TXMLNodeKind::Element, nameText, text);
+}
+
+TXMLElement* TXMLElement::SetChildText(std::string_view nameText, std::string_view text) {
+    return ElementOf(SetChildTextNode(*node_, nameText, text));
 }
 
 std::string TXMLElement::ChildText(std::string_view name) const {
-    TXMLElement* child = FindChild(name);
-    return child ? child->text_ : std::string();
+    TXMLNode* child = FindChildNode(*node_, name);
+    return child ? std::string(child->TextView()) : std::string();
 }
 
-TXMLElement* TXMLElement::AddCData(std::string text) {
-    TXMLElement* section = NewChild<TXMLCDataSection>();
-    section->text_ = std::move(text);
-    return section;
+TXMLElement* TXMLElement::AddCData(std::string_view text) {
+    return ElementOf(AddChildNode(*node_, TXMLNodeKind::CData, {}, text));
 }
 
-TXMLElement* TXMLElement::AddComment(std::string text) {
-    TXMLElement* section = NewChild<TXmlCommentSection>();
-    section->text_ = std::move(text);
-    return section;
+TXMLElement* TXMLElement::AddComment(std::string_view text) {
+    return ElementOf(AddChildNode(*node_, TXMLNodeKind::Comment, {}, text));
+}
+
+TXMLAttributes* TXMLElement::Attributes() const {
+    return tree_->ParsedAttributes(*node_);
 }
 
 TXMLAttributes& TXMLElement::EnsureAttributes() {
-    if (!attributes_) {
-        attributes_ = MakeOwned<TXMLAttributes>();
+    if (TXMLAttributes* set = Attributes()) {
+        return *set;
     }
-    return *attributes_;
+    TOwned<TXMLAttributes> set = MakeOwned<TXMLAttributes>();
+    tree_->ReplaceAttributes(*node_, set.get());
+    return *set.release();
 }
 
 const TXMLAttribute* TXMLElement::FindAttribute(std::string_view name) const {
-    return attributes_ ? attributes_->Find(name) : nullptr;
+    TXMLAttributes* set = Attributes();
+    return set ? set->Find(name) : nullptr;
 }
 
 std::string TXMLElement::AttributeValue(std::string_view name) const {
-    return attributes_ ? attributes_->Value(name) : std::string();
+    TXMLAttributes* set = Attributes();
+    return set ? set->Value(name) : std::string();
 }
 
 void TXMLElement::ParseAttributes(std::string_view text) {
-    if (attributes_) {
-        attributes_->Clear();
+    if (TXMLAttributes* set = Attributes()) {
+        set->Clear();
+        set->AddFromText(text);
+        return;
     }
-    while (!text.empty()) {
-        size_t blank = text.find(' ');
-        std::string_view piece = text.substr(0, blank);
-        text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
-        if (piece.empty()) {
-            continue;
-        }
-        size_t equals = piece.find('=');
-        std::string_view name = piece.substr(0, equals);
-        std::string_view value =
-            equals == std::string_view::npos ? std::string_view() : piece.substr(equals + 1);
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-            value = value.substr(1, value.size() - 2);
-        }
-        EnsureAttributes().Add(std::string(name), std::string(value));
+    TOwned<TXMLAttributes> set = MakeOwned<TXMLAttributes>();
+    set->AddFromText(text);
+    if (set->Count() > 0) {
+        tree_->ReplaceAttributes(*node_, set.release());
     }
 }
 
 void TXMLElement::Clear() {
-    attributes_.reset();
-    if (!children_) {
-        return;
-    }
-    // Descendants are detached from their parents before they are freed, so
-    // freeing never recurses however deep the tree is.
-    std::vector<TXMLElement*> pending = std::move(*children_);
-    children_.reset();
-    while (!pending.empty()) {
-        TXMLElement* node = pending.back();
-        pending.pop_back();
-        if (node->children_) {
-            pending.insert(pending.end(), node->children_->begin(), node->children_->end());
-            node->children_.reset();
-        }
-        node->Free();
+    if (node_ != nullptr) {
+        tree_->ClearNode(*node_);
     }
 }
 
 void TXMLElement::Finalize() {
-    Clear();
+    if (isRoot_) {
+        tree_->ClearTree(*node_);
+    } else {
+        Clear();
+    }
     TSerializer::Finalize();
 }
 

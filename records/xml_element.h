@@ -2,12 +2,18 @@
 // Records write their fields into an element (each field a child element) and
 // read them back from one; the tree renders itself as XML text into a text
 // serialiser and parses itself from one.
+//
+// The tree is stored as small nodes (TXMLNode) in memory that the root owns;
+// a TXMLElement is made for a node when it is first handed out (a child
+// found, added or read through), and lives as long as its node. Names and
+// texts are views into the tree's memory, valid until they change or the
+// element goes.
 #pragma once
 
 #include "records/serializer.h"
 #include "records/xml_attributes.h"
+#include "records/xml_node.h"
 
-#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -15,8 +21,8 @@
 
 namespace ostrel {
 
-class TXMLNodeArena;
 class TXMLTextSerializer;
+class TXMLTreeStorage;
 
 class TXMLElement : public TSerializer {
     OSTREL_SERIALIZABLE_CLASS(TXMLElement, TSerializer)
@@ -25,35 +31,33 @@ public:
     // level 1.
     static constexpr int kMaxDepth = 10000;
 
+    // A root: the element of a tree of its own.
     TXMLElement();
     // The part of `nameText` before its first blank is the name; the rest,
-    // when not empty, is parsed as attribute text (ParseAttributes).
-    explicit TXMLElement(std::string_view nameText, std::string text = {});
+    // when not empty, is the attribute text (see ParseAttributes).
+    explicit TXMLElement(std::string_view nameText, std::string_view text = {});
 
-    // Elements made by their parent live in the arena of the tree, which the
-    // root owns; all others (roots) on the heap. Freeing an element, however
-    // it is reached, destroys it and gives its memory back to where it came
-    // from.
+    // Roots live on the heap, the elements of their trees in the tree's
+    // memory. Freeing an element, however it is reached, destroys it and
+    // gives its memory back to where it came from.
     static void* operator new(size_t size);
     static void operator delete(void* block);
-    static void* operator new(size_t size, TXMLNodeArena& arena);
-    static void operator delete(void* block, TXMLNodeArena& arena);
     static void operator delete(TXMLElement* element, std::destroying_delete_t);
 
     // The name as written in a tag, possibly with a namespace prefix.
-    const std::string& Name() const { return name_; }
+    std::string_view Name() const { return node_->Name(); }
     // The part after the first ":" (the whole name when there is none).
     std::string_view LocalName() const;
     // The element's own character content, unescaped.
-    const std::string& Text() const { return text_; }
-    void SetText(std::string text) { text_ = std::move(text); }
+    std::string_view Text() const { return node_->TextView(); }
+    void SetText(std::string_view text);
     // The element this one is a child of; null for a root.
     TXMLElement* Parent() const { return parent_; }
 
     // Children, in order: elements and sections. An element that has a
     // children list, even an empty one, renders a closing tag.
-    bool HasChildList() const { return children_ != nullptr; }
-    int ChildCount() const { return children_ ? static_cast<int>(children_->size()) : 0; }
+    bool HasChildList() const { return node_->HasChildList; }
+    int ChildCount() const { return static_cast<int>(node_->ChildCount); }
     // Null outside 0..ChildCount-1.
     TXMLElement* Child(int index) const;
 
@@ -69,17 +73,17 @@ public:
 
     // Appends a new child made from a name text; the child takes this
     // element's serialiser options and locale.
-    TXMLElement* AddChild(std::string_view nameText, std::string text = {});
+    TXMLElement* AddChild(std::string_view nameText, std::string_view text = {});
     // Sets the text of the first matching child, or appends a new child.
-    TXMLElement* SetChildText(std::string_view nameText, std::string text);
+    TXMLElement* SetChildText(std::string_view nameText, std::string_view text);
     // The text of the first matching child; empty when there is none.
     std::string ChildText(std::string_view name) const;
     // Appends a CDATA section or a comment holding `text`.
-    TXMLElement* AddCData(std::string text);
-    TXMLElement* AddComment(std::string text);
+    TXMLElement* AddCData(std::string_view text);
+    TXMLElement* AddComment(std::string_view text);
 
     // The attribute set; null until the first attribute is made.
-    TXMLAttributes* Attributes() const { return attributes_.get(); }
+    TXMLAttributes* Attributes() const;
     TXMLAttributes& EnsureAttributes();
     // Exact, case-sensitive attribute name; null or empty when absent.
     const TXMLAttribute* FindAttribute(std::string_view name) const;
@@ -95,8 +99,7 @@ public:
     void Finalize() override;
 
     // Renders the tree as XML text through the serialiser's Write and
-    // WriteLine at the current IndentLevel. Works without recursion for
-    // plain elements; sections and other subclasses render themselves.
+    // WriteLine at the current IndentLevel. Works without recursion.
     void WriteTo(TSerializer& serializer) override;
     // Parses one element, with everything inside it, from an XML text
     // serialiser's tokens; new children are appended after existing ones.
@@ -128,45 +131,54 @@ public:
 
 protected:
     ~TXMLElement() override;
-    // Appends a child made by the caller; the element takes ownership and
-    // gives the child its serialiser options and locale.
-    TXMLElement* AdoptChild(TXMLElement* child);
+    // A root whose node is of the given kind (sections made on their own).
+    explicit TXMLElement(TXMLNodeKind kind);
+    // The element of a node of the tree, made by ElementOf.
+    TXMLElement(TXMLTreeStorage& tree, TXMLNode& node, TXMLElement* parent);
 
 private:
-    // The arena that this element's children come from: the tree's, or for
-    // a root one it makes on first use and owns.
-    TXMLNodeArena& ChildArena();
-    // A new child of class T made in the tree's arena and appended.
-    template <class T> T* NewChild();
-    void SetNameText(std::string_view nameText);
-    // One step of rendering: the opening line, and the closing one when the
-    // element has no children list. True when the children come next. `level`
-    // is the IndentLevel, passed on to save looking it up.
-    bool WriteOpening(TSerializer& serializer, std::string& line, int& level);
-    void WriteClosing(TSerializer& serializer, std::string& line, int& level);
-    // Parsing: the start tag of this element (true when content follows),
-    // then the content of all open elements.
-    bool ReadStartTag(TXMLTextSerializer& source);
+    friend class TXMLTreeStorage;
+
+    // The element of a child node, made on first need.
+    TXMLElement* ElementOf(TXMLNode* child) const;
+    // The tree is going: the element no longer reaches its node.
+    void DetachFromTree() { node_ = nullptr; }
+    // The serialiser options a new child takes from this element, and those
+    // of a node: its element's, or the ones it took from its parent.
+    uint8_t ChildOptions() const;
+    static uint8_t OptionsOf(const TXMLNode& node);
+    // Node-level work, which makes no element for the children it touches.
+    TXMLNode* AddChildNode(TXMLNode& parent, TXMLNodeKind kind, std::string_view nameText,
+                           std::string_view text) const;
+    static TXMLNode* FindChildNode(const TXMLNode& parent, std::string_view name, int n = 0);
+    TXMLNode* SetChildTextNode(TXMLNode& parent, std::string_view nameText,
+                               std::string_view text) const;
+    // Rendering: the opening line of node, and its closing line when it has
+    // no children list. True when the children come next. `level` is the
+    // IndentLevel, passed on to save looking it up.
+    static bool WriteOpening(TXMLNode& node, TSerializer& serializer, std::string& line,
+                             int& level);
+    static void WriteClosing(TXMLNode& node, TSerializer& serializer, std::string& line,
+                             int& level);
+    // Parsing: the start tag of node (true when content follows), then the
+    // content of all open elements.
+    static bool ReadStartTag(TXMLTreeStorage& tree, TXMLNode& node, TXMLTextSerializer& source);
     void Parse(TXMLTextSerializer& source);
     // The class named by the xsi:type of the first child called `name`.
     const TSerializableClass& ResolveClass(std::string_view name,
                                            const TSerializableClass& base) const;
     std::string TypedNameText(std::string_view name, const TSerializable* record) const;
 
-    std::string name_;
-    std::string text_;
-    TOwned<TXMLAttributes> attributes_;
-    std::unique_ptr<std::vector<TXMLElement*>> children_;
+    TXMLNode* node_ = nullptr;
+    TXMLTreeStorage* tree_ = nullptr;
     TXMLElement* parent_ = nullptr;
-    TXMLNodeArena* arena_ = nullptr;
-    // Whether this element's memory is a block of arena_ (otherwise the
-    // element owns arena_, when it has one).
-    bool inArena_ = false;
+    // Whether this element is a root, which owns tree_ and lives on the heap
+    // (otherwise its memory is a block of the tree's).
+    bool isRoot_ = false;
 
 public:
     // Set on elements written for typed objects and typed list entries: their
-    // xsi:type attribute is rendered even without WriteTypeAttributes. Kept
-    // last, beside the flag above, to keep the element small.
+    // xsi:type attribute is rendered even without WriteTypeAttributes.
     bool TypedElement = false;
 };
 

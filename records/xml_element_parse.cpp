@@ -1,18 +1,17 @@
 // Parsing an element tree from the tokens of an XML text serialiser. Open
 // elements are kept on an explicit stack, so deep documents cannot exhaust
 // the call stack; nesting beyond kMaxDepth is a parse error.
-#include "records/xml_cdata_section.h"
-#include "records/xml_comment_section.h"
 #include "records/xml_element.h"
 #include "records/xml_text.h"
 #include "records/xml_text_serializer.h"
+#include "records/xml_tree_storage.h"
 
 namespace ostrel {
 
 namespace {
 
 // Reads the end tag of an element whose content has been read.
-void ReadEndTag(TXMLTextSerializer& source, const std::string& name) {
+void ReadEndTag(TXMLTextSerializer& source, std::string_view name) {
     source.Expect("</");
     source.Expect(name);
     source.Expect(">");
@@ -26,7 +25,7 @@ void TXMLElement::ReadFrom(TSerializer& serializer) {
     }
 }
 
-bool TXMLElement::ReadStartTag(TXMLTextSerializer& source) {
+bool TXMLElement::ReadStartTag(TXMLTreeStorage& tree, TXMLNode& node, TXMLTextSerializer& source) {
     // Every token is read into the same buffer of the source.
     source.SkipDeclarations();
     const std::string& token = source.Token();
@@ -34,16 +33,18 @@ bool TXMLElement::ReadStartTag(TXMLTextSerializer& source) {
         source.Fail("expecting \"<\" but found \"" + token + "\"");
     }
     source.ReadToken();
-    if (!SameText(name_, token)) {
+    if (!SameText(node.Name(), token)) {
         if (!StartsWithIdentifier(token)) {
             source.Fail("Identifier expected.");
         }
-        name_ = token;
+        tree.Rename(node, token);
     }
     source.ReadToken();
     if (!SameText(token, ">") && !SameText(token, "/>")) {
-        attributes_ = MakeOwned<TXMLAttributes>();
-        attributes_->ReadFrom(source);
+        TOwned<TXMLAttributes> set = MakeOwned<TXMLAttributes>();
+        TXMLAttributes& attributes = *set;
+        tree.ReplaceAttributes(node, set.release());
+        attributes.ReadFrom(source);
     }
     if (SameText(token, "/>")) {
         source.ReadToken();
@@ -53,41 +54,85 @@ bool TXMLElement::ReadStartTag(TXMLTextSerializer& source) {
         source.ReadToken();
         return true;
     }
-    ReadEndTag(source, name_);
+    ReadEndTag(source, node.Name());
     return false;
 }
 
 void TXMLElement::Parse(TXMLTextSerializer& source) {
-    if (!ReadStartTag(source)) {
+    TXMLTreeStorage& tree = *tree_;
+    if (!ReadStartTag(tree, *node_, source)) {
         return;
     }
-    std::vector<TXMLElement*> open{this};
-    while (!open.empty()) {
-        TXMLElement* parent = open.back();
-        source.SkipDeclarations();
-        const std::string& token = source.Token();
-        if (SameText(token, "</") || source.AtEndToken()) {
-            ReadEndTag(source, parent->name_);
-            open.pop_back();
-        } else if (SameText(token, "<![CDATA[")) {
-            parent->NewChild<TXMLCDataSection>()->ReadFrom(source);
-            source.ReadToken();
-        } else if (SameText(token, "<!--")) {
-            parent->NewChild<TXmlCommentSection>()->ReadFrom(source);
-            source.ReadToken();
-        } else if (!SameText(token, "<")) {
-            AppendUnescapedXmlText(parent->text_, token);
-            source.ReadToken();
-        } else {
-            if (static_cast<int>(open.size()) >= kMaxDepth) {
-                source.Fail("Element nesting deeper than " + std::to_string(kMaxDepth) + " levels");
-            }
-            TXMLElement* child = parent->NewChild<TXMLElement>();
-            if (!source.ReadSimpleElement(child->name_, child->text_) &&
-                child->ReadStartTag(source)) {
-                open.push_back(child);
+    // The children of the open elements are gathered here and handed to
+    // their parent in one list of the right size when it closes, or when
+    // parsing stops with an error (the partly built tree stays complete).
+    struct TOpen {
+        TXMLNode* Node;
+        size_t FirstChild;
+    };
+    std::vector<TOpen> open{{node_, 0}};
+    std::vector<TXMLNode*> children;
+    std::string unescaped;
+    auto closeInnermost = [&] {
+        const TOpen top = open.back();
+        tree.AppendChildren(*top.Node, children.data() + top.FirstChild,
+                            children.size() - top.FirstChild);
+        children.resize(top.FirstChild);
+        open.pop_back();
+    };
+    auto newChild = [&](TXMLNodeKind kind, const TXMLNode& parent) {
+        TXMLNode* child = tree.NewNode(kind, OptionsOf(parent));
+        children.push_back(child);
+        return child;
+    };
+    try {
+        while (!open.empty()) {
+            TXMLNode& parent = *open.back().Node;
+            source.SkipDeclarations();
+            const std::string& token = source.Token();
+            if (SameText(token, "</") || source.AtEndToken()) {
+                ReadEndTag(source, parent.Name());
+                closeInnermost();
+            } else if (SameText(token, "<![CDATA[") || SameText(token, "<!--")) {
+                TXMLNode* section = newChild(
+                    SameText(token, "<!--") ? TXMLNodeKind::Comment : TXMLNodeKind::CData, parent);
+                tree.SetText(*section, SectionTextFromToken(source.ReadToken()));
+                source.ReadToken();
+            } else if (!SameText(token, "<")) {
+                unescaped.clear();
+                AppendUnescapedXmlText(unescaped, token);
+                tree.AppendText(parent, unescaped);
+                source.ReadToken();
+            } else {
+                if (static_cast<int>(open.size()) >= kMaxDepth) {
+                    source.Fail("Element nesting deeper than " + std::to_string(kMaxDepth) +
+                                " levels");
+                }
+                TXMLNode* child = newChild(TXMLNodeKind::Element, parent);
+                std::string_view name;
+                std::string_view content;
+                if (source.PeekSimpleElement(name, content)) {
+                    tree.SetNameText(*child, name);
+                    if (!IsXmlWhitespace(content)) {
+                        if (content.find('&') == std::string_view::npos) {
+                            tree.SetText(*child, content);
+                        } else {
+                            unescaped.clear();
+                            AppendUnescapedXmlText(unescaped, content);
+                            tree.SetText(*child, unescaped);
+                        }
+                    }
+                    source.SkipSimpleElement();
+                } else if (ReadStartTag(tree, *child, source)) {
+                    open.push_back({child, children.size()});
+                }
             }
         }
+    } catch (...) {
+        while (!open.empty()) {
+            closeInnermost();
+        }
+        throw;
     }
 }
 

@@ -1,4 +1,6 @@
 // Rendering an element tree as indented XML text.
+#include "records/xml_cdata_section.h"
+#include "records/xml_comment_section.h"
 #include "records/xml_element.h"
 #include "records/xml_indent.h"
 #include "records/xml_text.h"
@@ -26,45 +28,57 @@ private:
 
 } // namespace
 
-bool TXMLElement::WriteOpening(TSerializer& serializer, std::string& line, int& level) {
+bool TXMLElement::WriteOpening(TXMLNode& node, TSerializer& serializer, std::string& line,
+                               int& level) {
+    const uint8_t options = OptionsOf(node);
+    const bool omitAttributes = (options & kXmlOmitAttributes) != 0;
+    const std::string_view name = node.Name();
     line.clear();
     AppendIndentation(line, level);
     line.push_back('<');
-    line.append(OmitAttributes ? ElementNameOf(name_) : std::string_view(name_));
+    line.append(omitAttributes ? ElementNameOf(name) : name);
     serializer.Write(line);
-    if (attributes_ && !OmitAttributes) {
+    // An attribute set, or attribute text rendered as the set made of it
+    // would be.
+    if (!omitAttributes && (node.Attributes != nullptr || !node.AttributeText().empty())) {
+        const bool typed = node.Element != nullptr && node.Element->TypedElement;
         ++level;
         {
-            TTypeAttributesScope types(serializer, WriteTypeAttributes || TypedElement);
-            attributes_->WriteTo(serializer);
+            TTypeAttributesScope types(serializer, (options & kXmlWriteTypes) != 0 || typed);
+            if (node.Attributes != nullptr) {
+                node.Attributes->WriteTo(serializer);
+            } else {
+                TXMLAttributes::WriteText(serializer, node.AttributeText());
+            }
         }
         --level;
     }
     line.clear();
     line.push_back('>');
-    AppendEscapedXmlText(line, text_);
-    if (children_) {
+    AppendEscapedXmlText(line, node.TextView());
+    if (node.HasChildList) {
         serializer.WriteLine(line);
         ++level;
         return true;
     }
-    if (text_.empty()) {
+    if (node.TextSize == 0) {
         serializer.WriteLine(" />");
         return false;
     }
     line.append("</");
-    line.append(ElementNameOf(name_));
+    line.append(ElementNameOf(name));
     line.push_back('>');
     serializer.WriteLine(line);
     return false;
 }
 
-void TXMLElement::WriteClosing(TSerializer& serializer, std::string& line, int& level) {
+void TXMLElement::WriteClosing(TXMLNode& node, TSerializer& serializer, std::string& line,
+                               int& level) {
     --level;
     line.clear();
     AppendIndentation(line, level);
     line.append("</");
-    line.append(ElementNameOf(name_));
+    line.append(ElementNameOf(node.Name()));
     line.push_back('>');
     serializer.WriteLine(line);
 }
@@ -74,26 +88,34 @@ void TXMLElement::WriteTo(TSerializer& serializer) {
     int& level = IndentLevel();
     std::string line;
     struct TFrame {
-        TXMLElement* Element;
-        size_t Next;
+        TXMLNode* Node;
+        uint32_t Next;
     };
     std::vector<TFrame> open;
-    if (WriteOpening(serializer, line, level)) {
-        open.push_back({this, 0});
+    if (WriteOpening(*node_, serializer, line, level)) {
+        open.push_back({node_, 0});
     }
     while (!open.empty()) {
-        TXMLElement* element = open.back().Element;
-        size_t next = open.back().Next++;
-        if (next == element->children_->size()) {
-            element->WriteClosing(serializer, line, level);
+        TXMLNode* node = open.back().Node;
+        const uint32_t next = open.back().Next++;
+        if (next == node->ChildCount) {
+            WriteClosing(*node, serializer, line, level);
             open.pop_back();
             continue;
         }
-        TXMLElement* child = (*element->children_)[next];
-        if (&child->ClassType() != &TXMLElement::StaticClass()) {
-            child->WriteTo(serializer);
-        } else if (child->WriteOpening(serializer, line, level)) {
-            open.push_back({child, 0});
+        TXMLNode* child = node->Children[next];
+        switch (child->Kind) {
+        case TXMLNodeKind::CData:
+            TXMLCDataSection::WriteSection(serializer, child->TextView());
+            break;
+        case TXMLNodeKind::Comment:
+            TXmlCommentSection::WriteSection(serializer, child->TextView());
+            break;
+        case TXMLNodeKind::Element:
+            if (WriteOpening(*child, serializer, line, level)) {
+                open.push_back({child, 0});
+            }
+            break;
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "records/serializable_list.h"
 #include "records/xml_element.h"
 #include "records/xml_text.h"
+#include "records/xml_tree_storage.h"
 
 namespace ostrel {
 
@@ -35,14 +36,14 @@ WideString WideTextOf(std::string_view text) {
 } // namespace
 
 bool TXMLElement::HasValue(const std::string& name) {
-    return FindChild(name) != nullptr;
+    return FindChildNode(*node_, name) != nullptr;
 }
 
 void TXMLElement::ReadString(const std::string& name, std::string& value) {
     if (name == kListItemName) {
-        value = text_;
-    } else if (const TXMLElement* child = FindChild(name)) {
-        value = child->text_;
+        value = Text();
+    } else if (const TXMLNode* child = FindChildNode(*node_, name)) {
+        value = child->TextView();
     } else {
         value.clear();
     }
@@ -53,8 +54,8 @@ void TXMLElement::ReadWideString(const std::string& name, WideString& value) {
         TSerializer::ReadWideString(name, value);
         return;
     }
-    if (const TXMLElement* child = FindChild(name)) {
-        value = WideTextOf(child->text_);
+    if (const TXMLNode* child = FindChildNode(*node_, name)) {
+        value = WideTextOf(child->TextView());
     }
 }
 
@@ -63,16 +64,16 @@ void TXMLElement::WriteString(const std::string& name, const std::string& value)
         return;
     }
     if (name == kListItemName) {
-        text_ = value;
+        SetText(value);
     } else {
-        SetChildText(name, value);
+        SetChildTextNode(*node_, name, value);
     }
 }
 
 void TXMLElement::ReadObject(const std::string& name, TSerializable* record) {
-    TXMLElement* child = FindChild(name);
+    TXMLNode* child = FindChildNode(*node_, name);
     if (child != nullptr && record != nullptr) {
-        record->ReadFrom(*child);
+        record->ReadFrom(*ElementOf(child));
     }
 }
 
@@ -80,11 +81,11 @@ void TXMLElement::WriteObject(const std::string& name, TSerializable* record) {
     if (record == nullptr) {
         return;
     }
-    TXMLElement* child = FindChild(name);
+    TXMLNode* child = FindChildNode(*node_, name);
     if (child == nullptr) {
-        child = AddChild(name);
+        child = AddChildNode(*node_, TXMLNodeKind::Element, name, {});
     }
-    record->WriteTo(*child);
+    record->WriteTo(*ElementOf(child));
 }
 
 std::string TXMLElement::TypedNameText(std::string_view name, const TSerializable* record) const {
@@ -101,11 +102,12 @@ std::string TXMLElement::TypedNameText(std::string_view name, const TSerializabl
 
 const TSerializableClass& TXMLElement::ResolveClass(std::string_view name,
                                                     const TSerializableClass& base) const {
-    TXMLElement* child = FindChild(name);
+    TXMLNode* child = FindChildNode(*node_, name);
     if (child == nullptr) {
         return base;
     }
-    std::string type = child->AttributeValue("xsi:type");
+    TXMLAttributes* attributes = tree_->ParsedAttributes(*child);
+    std::string type = attributes != nullptr ? attributes->Value("xsi:type") : std::string();
     std::string_view value = ElementNameOf(type);
     size_t colon = value.find(':');
     if (colon != std::string_view::npos) {
@@ -224,38 +226,48 @@ void TXMLElement::WriteTypedList(const std::string& name, TSerializableList* lis
 
 void TXMLElement::ReadStrings(const std::string& name, TStrings& strings) {
     strings.clear();
-    for (TXMLElement* child : FindChildren(name)) {
-        strings.push_back(child->text_);
+    TXmlNameKey key(name);
+    for (uint32_t i = 0; i < node_->ChildCount; ++i) {
+        const TXMLNode* child = node_->Children[i];
+        if (key.Matches(child->Name())) {
+            strings.emplace_back(child->TextView());
+        }
     }
 }
 
 void TXMLElement::WriteStrings(const std::string& name, const TStrings& strings) {
-    std::vector<TXMLElement*> existing = FindChildren(name);
+    std::vector<TXMLNode*> existing;
+    TXmlNameKey key(name);
+    for (uint32_t i = 0; i < node_->ChildCount; ++i) {
+        if (key.Matches(node_->Children[i]->Name())) {
+            existing.push_back(node_->Children[i]);
+        }
+    }
     for (size_t i = 0; i < strings.size(); ++i) {
         if (i < existing.size()) {
-            existing[i]->text_ = strings[i];
+            tree_->SetText(*existing[i], strings[i]);
         } else {
-            AddChild(name, strings[i]);
+            AddChildNode(*node_, TXMLNodeKind::Element, name, strings[i]);
         }
     }
 }
 
 void TXMLElement::WriteStringArray(const std::string& name, const TStrings& strings) {
-    TXMLElement* container = FindChild(name);
+    TXMLNode* container = FindChildNode(*node_, name);
     if (container == nullptr) {
-        container = AddChild(name);
+        container = AddChildNode(*node_, TXMLNodeKind::Element, name, {});
     }
-    container->Clear();
+    tree_->ClearNode(*container);
     for (const std::string& text : strings) {
-        container->AddChild(kArrayItemName, text);
+        AddChildNode(*container, TXMLNodeKind::Element, kArrayItemName, text);
     }
 }
 
 void TXMLElement::ReadStringArray(const std::string& name, TStrings& strings) {
     strings.clear();
-    if (TXMLElement* container = FindChild(name)) {
-        for (int i = 0; i < container->ChildCount(); ++i) {
-            strings.push_back(container->Child(i)->text_);
+    if (const TXMLNode* container = FindChildNode(*node_, name)) {
+        for (uint32_t i = 0; i < container->ChildCount; ++i) {
+            strings.emplace_back(container->Children[i]->TextView());
         }
     }
 }

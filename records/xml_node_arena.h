@@ -1,8 +1,8 @@
-// TXMLNodeArena: the memory of the elements of one tree. Blocks of one size
-// are carved from pages that grow with the tree; a freed block is kept for
-// the next element, and every page goes back when the arena is destroyed
-// with the tree's root. Not synchronised: a tree is used by one thread at a
-// time.
+// TXMLNodeArena: blocks of one size for the nodes (or the element
+// serialisers) of one tree, carved from pages that grow with the tree; a
+// freed block is kept for the next one, and every page goes back when the
+// arena is destroyed with the tree's root. Not synchronised: a tree is used
+// by one thread at a time.
 #pragma once
 
 #include <cstddef>

@@ -129,6 +129,15 @@ std::string_view ElementNameOf(std::string_view nameText) {
     return nameText.substr(0, nameText.find(' '));
 }
 
+bool IsXmlWhitespace(std::string_view text) {
+    for (char c : text) {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool StartsWithIdentifier(std::string_view text) {
     if (text.empty()) {
         return false;

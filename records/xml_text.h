@@ -73,6 +73,10 @@ struct TXmlNameKey {
     }
 };
 
+// True when the text is nothing but tabs, line feeds, carriage returns and
+// blanks (or empty).
+bool IsXmlWhitespace(std::string_view text);
+
 // True when the text begins with an ASCII letter or "_".
 bool StartsWithIdentifier(std::string_view text);
 

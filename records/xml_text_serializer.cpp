@@ -387,7 +387,7 @@ const std::string& TXMLTextSerializer::ReadToken() {
     }
 }
 
-bool TXMLTextSerializer::ReadSimpleElement(std::string& name, std::string& text) {
+bool TXMLTextSerializer::PeekSimpleElement(std::string_view& name, std::string_view& content) {
     if (currentIndex_ == kNoIndex || inContent_ || inCData_ || inComment_ ||
         !SameText(token_, "<")) {
         return false;
@@ -422,21 +422,33 @@ bool TXMLTextSerializer::ReadSimpleElement(std::string& name, std::string& text)
         std::memcmp(line + closeName, line + nameStart, nameLength) != 0) {
         return false;
     }
-    name.assign(line + nameStart, nameLength);
-    const std::string_view content(line + textStart, textEnd - textStart);
-    for (char c : content) {
-        if (!Is(c, kSpace)) {
-            AppendUnescapedXmlText(text, content);
-            break;
-        }
-    }
+    name = std::string_view(line + nameStart, nameLength);
+    content = std::string_view(line + textStart, textEnd - textStart);
+    simpleEnd_ = closeEnd;
+    return true;
+}
+
+void TXMLTextSerializer::SkipSimpleElement() {
     // The closing ">" is the current character, as after reading the name.
-    currentIndex_ = closeEnd;
+    currentIndex_ = simpleEnd_;
     current_ = '>';
-    next_ = closeEnd + 1;
+    next_ = simpleEnd_ + 1;
     Advance();
     inContent_ = true;
     ReadToken();
+}
+
+bool TXMLTextSerializer::ReadSimpleElement(std::string& name, std::string& text) {
+    std::string_view foundName;
+    std::string_view content;
+    if (!PeekSimpleElement(foundName, content)) {
+        return false;
+    }
+    name.assign(foundName);
+    if (!IsXmlWhitespace(content)) {
+        AppendUnescapedXmlText(text, content);
+    }
+    SkipSimpleElement();
     return true;
 }
 

@@ -72,6 +72,12 @@ public:
     // the name and appends the unescaped text (nothing for whitespace only).
     // False, changing nothing, for anything else.
     bool ReadSimpleElement(std::string& name, std::string& text);
+    // The same in two steps: PeekSimpleElement finds such an element and
+    // gives its name and its text as written (views of the current line,
+    // valid until SkipSimpleElement), changing nothing; SkipSimpleElement
+    // then reads past it.
+    bool PeekSimpleElement(std::string_view& name, std::string_view& content);
+    void SkipSimpleElement();
     // Reports a parse error through Error; raises the error itself when an
     // override of Error returns.
     [[noreturn]] void Fail(const std::string& detail);
@@ -137,6 +143,8 @@ private:
     bool inCData_ = false;
     bool inComment_ = false;
     int lineNumber_ = 0;
+    // The index of the closing ">" of the element PeekSimpleElement found.
+    size_t simpleEnd_ = 0;
 };
 
 } // namespace ostrel

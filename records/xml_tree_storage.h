@@ -1,0 +1,84 @@
+// TXMLTreeStorage: the memory of one element tree, owned by its root. Nodes
+// come from a block arena, names, texts and child arrays from a text arena;
+// each distinct name text is stored once. The TXMLElement serialisers of the
+// tree's elements are made from a block arena of their own.
+#pragma once
+
+#include "records/xml_node.h"
+#include "records/xml_node_arena.h"
+#include "records/xml_text_arena.h"
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace ostrel {
+
+class TXMLTreeStorage {
+public:
+    // elementSize: the size of the largest TXMLElement class made for a node.
+    explicit TXMLTreeStorage(size_t elementSize);
+    ~TXMLTreeStorage();
+    TXMLTreeStorage(const TXMLTreeStorage&) = delete;
+    TXMLTreeStorage& operator=(const TXMLTreeStorage&) = delete;
+
+    // A node of the kind with no name, text or children.
+    TXMLNode* NewNode(TXMLNodeKind kind, uint8_t options);
+    // Frees every descendant of node, with their serialisers and attribute
+    // sets, and node's own attributes; node is left without a children list.
+    // Works without recursion, so a tree of any depth can be cleared.
+    void ClearNode(TXMLNode& node);
+
+    // The part of nameText before its first blank becomes the name, the rest
+    // the attribute text. The text is stored once per distinct name text.
+    void SetNameText(TXMLNode& node, std::string_view nameText);
+    // A new name for an element that keeps its attributes: attribute text is
+    // parsed into a set first.
+    void Rename(TXMLNode& node, std::string_view name);
+    void SetText(TXMLNode& node, std::string_view text);
+    void AppendText(TXMLNode& node, std::string_view text);
+
+    // The attribute set of node, parsed from its attribute text when it has
+    // not been yet; null when there are no attributes.
+    TXMLAttributes* ParsedAttributes(TXMLNode& node);
+    // Replaces node's attributes by set (owned from then on; may be null).
+    void ReplaceAttributes(TXMLNode& node, TXMLAttributes* set);
+
+    void AppendChild(TXMLNode& parent, TXMLNode* child) { AppendChildren(parent, &child, 1); }
+    // Appends count children at once (none: nothing changes, no children
+    // list is made); a list made here holds exactly the children it has, a
+    // list grown one child at a time doubles.
+    void AppendChildren(TXMLNode& parent, TXMLNode* const* children, size_t count);
+
+    // Frees the whole tree below root as the root goes; nothing needs
+    // freeing one by one when no element and no attribute set was made.
+    void ClearTree(TXMLNode& root);
+
+    // Memory of the tree's TXMLElement serialisers; each one made is noted,
+    // and the tree frees it with its node.
+    TXMLNodeArena& Elements() { return elements_; }
+    void NoteElementMade() { ++elementsMade_; }
+
+private:
+    struct TNameSlot {
+        const char* Text;
+        uint32_t Size;
+        uint32_t Hash;
+    };
+
+    std::string_view Intern(std::string_view nameText);
+    void GrowNames();
+    void FreeNode(TXMLNode* node);
+    std::string_view StoredText(std::string_view text);
+
+    TXMLNodeArena nodes_;
+    TXMLNodeArena elements_;
+    TXMLTextArena texts_;
+    std::vector<TNameSlot> names_;
+    size_t nameCount_ = 0;
+    // Elements (other than the root's) and attribute sets alive in the tree.
+    size_t elementsMade_ = 0;
+    size_t attributeSets_ = 0;
+};
+
+} // namespace ostrel
