@@ -20,7 +20,7 @@ void ReadLikeARecord(TXMLElement& root) {
         TSerializableList::CreateForClass(TSerializable::StaticClass(), /*ownsItems=*/true));
     TStrings strings;
     for (int i = 0; i < root.ChildCount() && i < 4; ++i) {
-        const std::string name = root.Child(i)->Name();
+        const std::string name(root.Child(i)->Name());
         root.ReadArray(name, list.get());
         root.ReadList(name, list.get());
         root.ReadTypedList(name, list.get());

@@ -102,8 +102,8 @@ template <class TRecord> auto ReadBodyRecord(const httplib::Request& request) {
     std::string expected = std::string(TRecord::StaticClass().Name).substr(1);
     TOwned<TXMLElement> root = ParseXml(request.body, portal::kMaxRequestDepth);
     if (root->LocalName() != expected) {
-        throw ERequestRefused(TRefusal::BadRequest,
-                              "expected an " + expected + " record, found <" + root->Name() + ">");
+        throw ERequestRefused(TRefusal::BadRequest, "expected an " + expected + " record, found <" +
+                                                        std::string(root->Name()) + ">");
     }
     auto record = NewRecord<TRecord>();
     ReadRecord(*root, record.template As<IPortalObject>().Get());
@@ -113,9 +113,9 @@ template <class TRecord> auto ReadBodyRecord(const httplib::Request& request) {
 std::vector<ComPtr<IPRT_Object>> ReadBodyRecords(const httplib::Request& request) {
     TOwned<TXMLElement> root = ParseXml(request.body, portal::kMaxRequestDepth);
     if (root->LocalName() != portal::kRecordsElement) {
-        throw ERequestRefused(TRefusal::BadRequest, std::string("expected a <") +
-                                                        portal::kRecordsElement +
-                                                        "> envelope, found <" + root->Name() + ">");
+        throw ERequestRefused(TRefusal::BadRequest,
+                              std::string("expected a <") + portal::kRecordsElement +
+                                  "> envelope, found <" + std::string(root->Name()) + ">");
     }
     return ReadRecords(*root);
 }
