@@ -108,6 +108,16 @@ void TXMLAttributes::WriteText(TSerializer& serializer, std::string_view text) {
     WriteAttributes(serializer, [text](auto&& visit) { ForEachAttributeInText(text, visit); });
 }
 
+bool TXMLAttributes::HoldsOnlyTypeAttributes(std::string_view text) {
+    bool any = false;
+    bool onlyTypes = true;
+    ForEachAttributeInText(text, [&](std::string_view name, std::string_view) {
+        any = true;
+        onlyTypes = onlyTypes && IsTypeAttribute(name);
+    });
+    return any && onlyTypes;
+}
+
 void TXMLAttributes::AddFromText(std::string_view text) {
     ForEachAttributeInText(text, [this](std::string_view name, std::string_view value) {
         Add(std::string(name), std::string(value));

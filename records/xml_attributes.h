@@ -48,6 +48,8 @@ public:
     // Renders attribute text as WriteTo renders the set AddFromText makes of
     // it, without making the set.
     static void WriteText(TSerializer& serializer, std::string_view text);
+    // Whether attribute text has attributes and each is an xsi:type one.
+    static bool HoldsOnlyTypeAttributes(std::string_view text);
 
 private:
     std::vector<TXMLAttribute> items_;

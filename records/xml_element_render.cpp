@@ -40,11 +40,14 @@ bool TXMLElement::WriteOpening(TXMLNode& node, TSerializer& serializer, std::str
     serializer.Write(line);
     // An attribute set, or attribute text rendered as the set made of it
     // would be.
-    if (!omitAttributes && (node.Attributes != nullptr || !node.AttributeText().empty())) {
-        const bool typed = node.Element != nullptr && node.Element->TypedElement;
+    const bool writeTypes =
+        (options & kXmlWriteTypes) != 0 || (node.Element != nullptr && node.Element->TypedElement);
+    if (!omitAttributes &&
+        (node.Attributes != nullptr ||
+         (!node.AttributeText().empty() && (writeTypes || !node.TypeAttributesOnly)))) {
         ++level;
         {
-            TTypeAttributesScope types(serializer, (options & kXmlWriteTypes) != 0 || typed);
+            TTypeAttributesScope types(serializer, writeTypes);
             if (node.Attributes != nullptr) {
                 node.Attributes->WriteTo(serializer);
             } else {

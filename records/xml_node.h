@@ -35,6 +35,9 @@ struct TXMLNode {
     // renders a closing tag.
     bool HasChildList;
     uint8_t Options;
+    // Whether every attribute of the attribute text is an xsi:type one,
+    // which renders nothing unless type attributes are written.
+    bool TypeAttributesOnly;
     // The attribute set, once parsed or made; it replaces the attribute text.
     TXMLAttributes* Attributes;
     // The element's serialiser, once made; it owns the options from then on.

@@ -26,9 +26,9 @@ namespace ostrel {
 
 namespace {
 // Small trees (one record) stay small; large ones get pages of up to about
-// 256 KB.
+// 64 KB.
 constexpr size_t kFirstPageBlocks = 8;
-constexpr size_t kMaxPageBytes = 256 * 1024;
+constexpr size_t kMaxPageBytes = 64 * 1024;
 constexpr size_t kPageHeader = 16;
 } // namespace
 

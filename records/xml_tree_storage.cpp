@@ -99,10 +99,7 @@ void TXMLTreeStorage::ClearNode(TXMLNode& node) {
     }
 }
 
-std::string_view TXMLTreeStorage::Intern(std::string_view nameText) {
-    if (nameText.empty()) {
-        return {};
-    }
+const TXMLTreeStorage::TNameSlot& TXMLTreeStorage::Intern(std::string_view nameText) {
     if (2 * (nameCount_ + 1) > names_.size()) {
         GrowNames();
     }
@@ -112,13 +109,18 @@ std::string_view TXMLTreeStorage::Intern(std::string_view nameText) {
         TNameSlot& slot = names_[i];
         if (slot.Text == nullptr) {
             std::string_view stored = texts_.Copy(nameText);
-            slot = {stored.data(), CheckedSize(stored.size()), hash};
+            const size_t blank = nameText.find(' ');
+            const bool typesOnly =
+                blank != std::string_view::npos &&
+                TXMLAttributes::HoldsOnlyTypeAttributes(nameText.substr(blank + 1));
+            slot = {stored.empty() ? "" : stored.data(), CheckedSize(stored.size()), hash,
+                    typesOnly};
             ++nameCount_;
-            return stored;
+            return slot;
         }
         if (slot.Hash == hash && slot.Size == nameText.size() &&
             std::memcmp(slot.Text, nameText.data(), nameText.size()) == 0) {
-            return {slot.Text, slot.Size};
+            return slot;
         }
     }
 }
@@ -139,10 +141,17 @@ void TXMLTreeStorage::GrowNames() {
 }
 
 void TXMLTreeStorage::SetNameText(TXMLNode& node, std::string_view nameText) {
-    std::string_view stored = Intern(nameText);
-    node.NameText = stored.empty() ? "" : stored.data();
-    node.NameTextSize = CheckedSize(stored.size());
-    node.NameSize = static_cast<uint32_t>(std::min(stored.find(' '), stored.size()));
+    if (nameText.empty()) {
+        node.NameText = "";
+        node.NameSize = 0;
+        node.NameTextSize = 0;
+        return;
+    }
+    const TNameSlot& slot = Intern(nameText);
+    node.NameText = slot.Text;
+    node.NameTextSize = slot.Size;
+    node.NameSize = static_cast<uint32_t>(std::min(nameText.find(' '), nameText.size()));
+    node.TypeAttributesOnly = slot.TypeAttributesOnly;
 }
 
 void TXMLTreeStorage::Rename(TXMLNode& node, std::string_view name) {

@@ -64,9 +64,10 @@ private:
         const char* Text;
         uint32_t Size;
         uint32_t Hash;
+        bool TypeAttributesOnly;
     };
 
-    std::string_view Intern(std::string_view nameText);
+    const TNameSlot& Intern(std::string_view nameText);
     void GrowNames();
     void FreeNode(TXMLNode* node);
     std::string_view StoredText(std::string_view text);
