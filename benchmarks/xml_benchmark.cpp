@@ -11,6 +11,7 @@
 #include "records/xml_string_serializer.h"
 
 #include <benchmark/benchmark.h>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,18 @@ namespace {
 using namespace ostrel;
 
 size_t gDocumentMegabytes = 50;
+
+// Memory freed by one iteration serves the next, as in a long-running
+// process: on a virtual machine a page of fresh memory costs a fault that can
+// take longer than parsing it, and which parser happened to find memory that
+// the one before it freed would otherwise decide the figures. Blocks up to
+// malloc's largest threshold (32 MB) come from its heap, which is never
+// trimmed; larger ones (pugixml's copy of the document) are still mapped
+// afresh each time.
+void KeepFreedMemory() {
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+}
 
 // Heap bytes in use, as malloc counts them.
 size_t HeapInUse() {
@@ -198,6 +211,7 @@ BENCHMARK(BM_PugixmlParse)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    KeepFreedMemory();
     std::vector<char*> arguments;
     for (int i = 0; i < argc; ++i) {
         const char* flag = "--document_mb=";

@@ -6,6 +6,8 @@
 #include "records/xml_text_serializer.h"
 #include "records/xml_tree_storage.h"
 
+#include <cstring>
+
 namespace ostrel {
 
 namespace {
@@ -66,11 +68,16 @@ void TXMLElement::Parse(TXMLTextSerializer& source) {
     // The children of the open elements are gathered here and handed to
     // their parent in one list of the right size when it closes, or when
     // parsing stops with an error (the partly built tree stays complete).
+    // Records repeat: the children of an element mostly have the names of
+    // the children of the element before it (its model), in the same order,
+    // and take their name text from there instead of looking it up.
     struct TOpen {
         TXMLNode* Node;
         size_t FirstChild;
+        const TXMLNode* Model;
+        const TXMLNode* LastWithChildren;
     };
-    std::vector<TOpen> open{{node_, 0}};
+    std::vector<TOpen> open{{node_, 0, nullptr, nullptr}};
     std::vector<TXMLNode*> children;
     std::string unescaped;
     auto closeInnermost = [&] {
@@ -79,11 +86,27 @@ void TXMLElement::Parse(TXMLTextSerializer& source) {
                             children.size() - top.FirstChild);
         children.resize(top.FirstChild);
         open.pop_back();
+        if (!open.empty() && top.Node->ChildCount > 0) {
+            open.back().LastWithChildren = top.Node;
+        }
     };
     auto newChild = [&](TXMLNodeKind kind, const TXMLNode& parent) {
         TXMLNode* child = tree.NewNode(kind, OptionsOf(parent));
         children.push_back(child);
         return child;
+    };
+    auto setName = [&](TXMLNode& child, std::string_view name) {
+        const TOpen& top = open.back();
+        const size_t index = children.size() - 1 - top.FirstChild;
+        if (top.Model != nullptr && index < top.Model->ChildCount) {
+            const TXMLNode& model = *top.Model->Children[index];
+            if (model.NameTextSize == name.size() &&
+                std::memcmp(model.NameText, name.data(), name.size()) == 0) {
+                TXMLTreeStorage::ShareNameText(child, model);
+                return;
+            }
+        }
+        tree.SetNameText(child, name);
     };
     try {
         while (!open.empty()) {
@@ -111,20 +134,19 @@ void TXMLElement::Parse(TXMLTextSerializer& source) {
                 TXMLNode* child = newChild(TXMLNodeKind::Element, parent);
                 std::string_view name;
                 std::string_view content;
-                if (source.PeekSimpleElement(name, content)) {
-                    tree.SetNameText(*child, name);
-                    if (!IsXmlWhitespace(content)) {
-                        if (content.find('&') == std::string_view::npos) {
-                            tree.SetText(*child, content);
-                        } else {
-                            unescaped.clear();
-                            AppendUnescapedXmlText(unescaped, content);
-                            tree.SetText(*child, unescaped);
-                        }
+                TXMLTextSerializer::TSimpleText kind;
+                if (source.PeekSimpleElement(name, content, kind)) {
+                    setName(*child, name);
+                    if (kind == TXMLTextSerializer::TSimpleText::Plain) {
+                        tree.SetText(*child, content);
+                    } else if (kind == TXMLTextSerializer::TSimpleText::Escaped) {
+                        unescaped.clear();
+                        AppendUnescapedXmlText(unescaped, content);
+                        tree.SetText(*child, unescaped);
                     }
                     source.SkipSimpleElement();
                 } else if (ReadStartTag(tree, *child, source)) {
-                    open.push_back({child, children.size()});
+                    open.push_back({child, children.size(), open.back().LastWithChildren, nullptr});
                 }
             }
         }

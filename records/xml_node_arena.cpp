@@ -25,10 +25,13 @@
 namespace ostrel {
 
 namespace {
-// Small trees (one record) stay small; large ones get pages of up to about
-// 64 KB.
+// Small trees (one record) stay small; large ones get pages of up to 32 KB.
+// malloc keeps freed blocks of that size for the next tree instead of giving
+// them back to the system (it trims its heap when a block of 64 KB or more is
+// freed), so parsing one large document after another does not fault in
+// fresh memory each time.
 constexpr size_t kFirstPageBlocks = 8;
-constexpr size_t kMaxPageBytes = 64 * 1024;
+constexpr size_t kMaxPageBytes = 32 * 1024 - 16;
 constexpr size_t kPageHeader = 16;
 } // namespace
 

@@ -8,11 +8,12 @@
 namespace ostrel {
 
 namespace {
-// A tree of one record stays small; a large document gets pages of 64 KB.
-// A text larger than a quarter page gets a page of its own, so the page in
-// use is not left half empty.
+// A tree of one record stays small; a large document gets pages of 32 KB,
+// small enough for malloc to keep for the next tree (see the node arena). A
+// text larger than a quarter page gets a page of its own, so the page in use
+// is not left half empty.
 constexpr size_t kFirstPageBytes = 512;
-constexpr size_t kMaxPageBytes = 64 * 1024;
+constexpr size_t kMaxPageBytes = 32 * 1024 - 16;
 constexpr size_t kPageHeader = 16;
 } // namespace
 

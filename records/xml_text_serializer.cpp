@@ -17,7 +17,17 @@ constexpr size_t kTokenReserve = 1024;
 constexpr char kEof = TXMLTextSerializer::kEofChar;
 constexpr std::string_view kEofLine(&TXMLTextSerializer::kEofChar, 1);
 
-enum : uint8_t { kSpace = 1, kNameStart = 2, kNameChar = 4, kEndOfContent = 8 };
+enum : uint8_t {
+    kSpace = 1,
+    kNameStart = 2,
+    kNameChar = 4,
+    kEndOfContent = 8,
+    // In the text of a simple element: the EOF character, which it cannot
+    // hold, and an ampersand, which needs unescaping.
+    kEofClass = 16,
+    kAmpersand = 32,
+    kNotBlank = 64
+};
 
 constexpr std::array<uint8_t, 256> MakeCharClasses() {
     std::array<uint8_t, 256> classes{};
@@ -39,6 +49,19 @@ constexpr std::array<uint8_t, 256> MakeCharClasses() {
 }
 
 constexpr std::array<uint8_t, 256> kCharClasses = MakeCharClasses();
+
+// What a character of a simple element's text says about the text.
+constexpr std::array<uint8_t, 256> MakeTextClasses() {
+    std::array<uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        classes[c] = (kCharClasses[c] & kSpace) != 0 ? 0 : kNotBlank;
+    }
+    classes[static_cast<uint8_t>(kEof)] |= kEofClass;
+    classes['&'] |= kAmpersand;
+    return classes;
+}
+
+constexpr std::array<uint8_t, 256> kTextClasses = MakeTextClasses();
 
 bool Is(char c, uint8_t charClass) {
     return (kCharClasses[static_cast<uint8_t>(c)] & charClass) != 0;
@@ -387,7 +410,8 @@ const std::string& TXMLTextSerializer::ReadToken() {
     }
 }
 
-bool TXMLTextSerializer::PeekSimpleElement(std::string_view& name, std::string_view& content) {
+bool TXMLTextSerializer::PeekSimpleElement(std::string_view& name, std::string_view& content,
+                                           TSimpleText& kind) {
     if (currentIndex_ == kNoIndex || inContent_ || inCData_ || inComment_ ||
         !SameText(token_, "<")) {
         return false;
@@ -412,7 +436,12 @@ bool TXMLTextSerializer::PeekSimpleElement(std::string_view& name, std::string_v
         return false;
     }
     const size_t textEnd = static_cast<size_t>(static_cast<const char*>(less) - line);
-    if (std::memchr(line + textStart, kEof, textEnd - textStart) != nullptr) {
+    // One pass over the text finds what it holds.
+    unsigned holds = 0;
+    for (size_t i = textStart; i < textEnd; ++i) {
+        holds |= kTextClasses[static_cast<uint8_t>(line[i])];
+    }
+    if ((holds & kEofClass) != 0) {
         return false;
     }
     const size_t nameLength = nameEnd - nameStart;
@@ -424,6 +453,9 @@ bool TXMLTextSerializer::PeekSimpleElement(std::string_view& name, std::string_v
     }
     name = std::string_view(line + nameStart, nameLength);
     content = std::string_view(line + textStart, textEnd - textStart);
+    kind = (holds & kAmpersand) != 0  ? TSimpleText::Escaped
+           : (holds & kNotBlank) != 0 ? TSimpleText::Plain
+                                      : TSimpleText::Blank;
     simpleEnd_ = closeEnd;
     return true;
 }
@@ -441,11 +473,12 @@ void TXMLTextSerializer::SkipSimpleElement() {
 bool TXMLTextSerializer::ReadSimpleElement(std::string& name, std::string& text) {
     std::string_view foundName;
     std::string_view content;
-    if (!PeekSimpleElement(foundName, content)) {
+    TSimpleText kind;
+    if (!PeekSimpleElement(foundName, content, kind)) {
         return false;
     }
     name.assign(foundName);
-    if (!IsXmlWhitespace(content)) {
+    if (kind != TSimpleText::Blank) {
         AppendUnescapedXmlText(text, content);
     }
     SkipSimpleElement();

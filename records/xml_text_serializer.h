@@ -74,9 +74,10 @@ public:
     bool ReadSimpleElement(std::string& name, std::string& text);
     // The same in two steps: PeekSimpleElement finds such an element and
     // gives its name and its text as written (views of the current line,
-    // valid until SkipSimpleElement), changing nothing; SkipSimpleElement
-    // then reads past it.
-    bool PeekSimpleElement(std::string_view& name, std::string_view& content);
+    // valid until SkipSimpleElement) with what the text holds, changing
+    // nothing; SkipSimpleElement then reads past it.
+    enum class TSimpleText { Blank, Plain, Escaped };
+    bool PeekSimpleElement(std::string_view& name, std::string_view& content, TSimpleText& kind);
     void SkipSimpleElement();
     // Reports a parse error through Error; raises the error itself when an
     // override of Error returns.

@@ -32,6 +32,13 @@ public:
     // The part of nameText before its first blank becomes the name, the rest
     // the attribute text. The text is stored once per distinct name text.
     void SetNameText(TXMLNode& node, std::string_view nameText);
+    // node takes the name text of another node of the tree.
+    static void ShareNameText(TXMLNode& node, const TXMLNode& from) {
+        node.NameText = from.NameText;
+        node.NameSize = from.NameSize;
+        node.NameTextSize = from.NameTextSize;
+        node.TypeAttributesOnly = from.TypeAttributesOnly;
+    }
     // A new name for an element that keeps its attributes: attribute text is
     // parsed into a set first.
     void Rename(TXMLNode& node, std::string_view name);
