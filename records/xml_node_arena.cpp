@@ -1,5 +1,7 @@
 #include "records/xml_node_arena.h"
 
+#include "records/xml_page_pool.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -25,13 +27,9 @@
 namespace ostrel {
 
 namespace {
-// Small trees (one record) stay small; large ones get pages of up to 32 KB.
-// malloc keeps freed blocks of that size for the next tree instead of giving
-// them back to the system (it trims its heap when a block of 64 KB or more is
-// freed), so parsing one large document after another does not fault in
-// fresh memory each time.
+// Small trees (one record) stay small; large ones get pages from the page
+// pool.
 constexpr size_t kFirstPageBlocks = 8;
-constexpr size_t kMaxPageBytes = 32 * 1024 - 16;
 constexpr size_t kPageHeader = 16;
 } // namespace
 
@@ -43,24 +41,36 @@ TXMLNodeArena::~TXMLNodeArena() {
     while (pages_ != nullptr) {
         TPage* page = pages_;
         pages_ = page->Next;
-        std::free(page);
+        if (page->Pooled) {
+            OSTREL_UNPOISON(page, kXmlPageBytes);
+            ReleaseXmlPage(page);
+        } else {
+            std::free(page);
+        }
     }
 }
 
 void TXMLNodeArena::AddPage() {
-    const size_t bytes = kPageHeader + pageBlocks_ * blockSize_;
-    auto* page = static_cast<TPage*>(std::malloc(bytes));
-    if (page == nullptr) {
-        throw std::bad_alloc();
-    }
-    page->Next = pages_;
-    pages_ = page;
-    next_ = reinterpret_cast<char*>(page) + kPageHeader;
-    end_ = next_ + pageBlocks_ * blockSize_;
-    OSTREL_POISON(next_, end_ - next_);
-    if ((pageBlocks_ * 2) * blockSize_ <= kMaxPageBytes) {
+    size_t blocks = pageBlocks_;
+    const bool pooled = kPageHeader + 2 * blocks * blockSize_ > kXmlPageBytes &&
+                        kPageHeader + blockSize_ <= kXmlPageBytes;
+    TPage* page = nullptr;
+    if (pooled) {
+        blocks = (kXmlPageBytes - kPageHeader) / blockSize_;
+        page = static_cast<TPage*>(AllocateXmlPage());
+    } else {
+        page = static_cast<TPage*>(std::malloc(kPageHeader + blocks * blockSize_));
+        if (page == nullptr) {
+            throw std::bad_alloc();
+        }
         pageBlocks_ *= 2;
     }
+    page->Next = pages_;
+    page->Pooled = pooled;
+    pages_ = page;
+    next_ = reinterpret_cast<char*>(page) + kPageHeader;
+    end_ = next_ + blocks * blockSize_;
+    OSTREL_POISON(next_, end_ - next_);
 }
 
 void* TXMLNodeArena::Allocate() {

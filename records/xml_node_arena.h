@@ -28,6 +28,8 @@ private:
     };
     struct TPage {
         TPage* Next;
+        // Whether the page came from the page pool.
+        bool Pooled;
     };
 
     void AddPage();

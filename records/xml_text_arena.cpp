@@ -1,5 +1,7 @@
 #include "records/xml_text_arena.h"
 
+#include "records/xml_page_pool.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -8,31 +10,41 @@
 namespace ostrel {
 
 namespace {
-// A tree of one record stays small; a large document gets pages of 32 KB,
-// small enough for malloc to keep for the next tree (see the node arena). A
-// text larger than a quarter page gets a page of its own, so the page in use
-// is not left half empty.
+// A tree of one record stays small; a large document gets pages from the
+// page pool. A text larger than a quarter page gets a page of its own, so
+// the page in use is not left half empty.
 constexpr size_t kFirstPageBytes = 512;
-constexpr size_t kMaxPageBytes = 32 * 1024 - 16;
 constexpr size_t kPageHeader = 16;
+constexpr size_t kPooledBytes = kXmlPageBytes - kPageHeader;
 } // namespace
 
 TXMLTextArena::~TXMLTextArena() {
     while (pages_ != nullptr) {
         TPage* page = pages_;
         pages_ = page->Next;
-        std::free(page);
+        if (page->Pooled) {
+            ReleaseXmlPage(page);
+        } else {
+            std::free(page);
+        }
     }
 }
 
 void* TXMLTextArena::AllocateInNewPage(size_t size) {
-    pageBytes_ = pageBytes_ == 0 ? kFirstPageBytes : std::min(pageBytes_ * 2, kMaxPageBytes);
+    pageBytes_ = pageBytes_ == 0 ? kFirstPageBytes : std::min(pageBytes_ * 2, kPooledBytes);
     const bool ownPage = size > pageBytes_ / 4;
-    const size_t bytes = kPageHeader + (ownPage ? size : pageBytes_);
-    auto* page = static_cast<TPage*>(std::malloc(bytes));
-    if (page == nullptr) {
-        throw std::bad_alloc();
+    const bool pooled = !ownPage && pageBytes_ == kPooledBytes;
+    const size_t bytes = ownPage ? size : pageBytes_;
+    TPage* page = nullptr;
+    if (pooled) {
+        page = static_cast<TPage*>(AllocateXmlPage());
+    } else {
+        page = static_cast<TPage*>(std::malloc(kPageHeader + bytes));
+        if (page == nullptr) {
+            throw std::bad_alloc();
+        }
     }
+    page->Pooled = pooled;
     char* block = reinterpret_cast<char*>(page) + kPageHeader;
     if (ownPage && pages_ != nullptr) {
         // Behind the page in use, which goes on serving small blocks.
@@ -43,7 +55,7 @@ void* TXMLTextArena::AllocateInNewPage(size_t size) {
     page->Next = pages_;
     pages_ = page;
     next_ = block + size;
-    end_ = block + (ownPage ? size : pageBytes_);
+    end_ = block + bytes;
     return block;
 }
 

@@ -34,6 +34,8 @@ private:
     static constexpr size_t kAlignment = alignof(void*);
     struct TPage {
         TPage* Next;
+        // Whether the page came from the page pool.
+        bool Pooled;
     };
 
     void* AllocateInNewPage(size_t size);
