@@ -4,9 +4,11 @@
 //   <build>/bin/xml_benchmark [--document_mb=N] [benchmark flags]
 // tree_bytes is the heap a parsed tree holds (malloc's own count, chunk
 // overhead included), which is also the peak of parsing: besides the tree it
-// only needs one token buffer and the stack of open elements. tree_ratio
-// relates it to the document size. pugixml's figure includes its copy of the
-// document, which its tree points into.
+// only needs one token buffer and the stacks of open elements and their
+// children. It is measured on the process's first tree, whose pages all come
+// from malloc (later trees reuse the pages it left in the page pool).
+// tree_ratio relates it to the document size. pugixml's figure includes its
+// copy of the document, which its tree points into.
 #include "records/xml_element.h"
 #include "records/xml_string_serializer.h"
 
@@ -142,18 +144,28 @@ void SetTreeCounters(benchmark::State& state, size_t treeBytes, size_t documentB
     state.counters["tree_ratio"] = static_cast<double>(treeBytes) / documentBytes;
 }
 
+// The heap the process's first parsed tree holds.
+size_t FirstTreeBytes() {
+    static const size_t bytes = [] {
+        TOwned<TXMLStringSerializer> source = MakeOwned<TXMLStringSerializer>();
+        source->SetText(Document());
+        const size_t before = HeapInUse();
+        TOwned<TXMLElement> root = ParseDocument(*source);
+        return HeapInUse() - before;
+    }();
+    return bytes;
+}
+
 void BM_ParseElementTree(benchmark::State& state) {
     const std::string& document = Document();
-    size_t treeBytes = 0;
+    const size_t treeBytes = FirstTreeBytes();
     for (auto _ : state) {
         state.PauseTiming();
         TOwned<TXMLStringSerializer> source = MakeOwned<TXMLStringSerializer>();
         source->SetText(document);
-        const size_t before = HeapInUse();
         state.ResumeTiming();
         TOwned<TXMLElement> root = ParseDocument(*source);
         state.PauseTiming();
-        treeBytes = HeapInUse() - before;
         root.reset();
         source.reset();
         state.ResumeTiming();

@@ -320,7 +320,10 @@ void TXMLTextSerializer::ReadMarkupToken() {
         Advance();
         markup = "<?";
     }
-    token_.assign(markup);
+    // Collected whitespace is dropped. Clearing and appending is cheaper than
+    // assigning.
+    token_.clear();
+    token_.append(markup);
     inContent_ = inCData_ || inComment_;
 }
 
