@@ -165,6 +165,10 @@ std::string_view TXMLTreeStorage::StoredText(std::string_view text) {
 }
 
 void TXMLTreeStorage::SetText(TXMLNode& node, std::string_view text) {
+    if (text.empty()) {
+        node.TextSize = 0;
+        return;
+    }
     if (text.size() <= node.TextSize) {
         // The old text's bytes serve the new one.
         std::memmove(const_cast<char*>(node.Text), text.data(), text.size());
@@ -175,6 +179,9 @@ void TXMLTreeStorage::SetText(TXMLNode& node, std::string_view text) {
 }
 
 void TXMLTreeStorage::AppendText(TXMLNode& node, std::string_view text) {
+    if (text.empty()) {
+        return;
+    }
     if (node.TextSize == 0) {
         SetText(node, text);
         return;

@@ -51,6 +51,8 @@ TEST(XmlTreeStorageTest, DocumentsRenderAsParsed) {
          "<a first=\"0123456789012345678901234567890123456789\"\r\n"
          "    second=\"0123456789012345678901234567890123456789\">\r\n    <b />\r\n</a>\r\n"},
         {"<a>\r\n  <b>one\r\ntwo</b>\r\n</a>", "<a>\r\n    <b>one\ntwo</b>\r\n</a>\r\n"},
+        {"<a><!----><![CDATA[]]></a>",
+         "<a>\r\n    <!--\r\n    -->\r\n    <![CDATA[\r\n    ]]>\r\n</a>\r\n"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.Input);
