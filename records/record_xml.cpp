@@ -19,9 +19,9 @@ std::string RecordToXml(TSerializable& record, const std::string& rootName,
     return out->TakeText();
 }
 
-void RecordFromXml(TSerializable& record, std::string text) {
+void RecordFromXml(TSerializable& record, std::string_view text) {
     TOwned<TXMLStringSerializer> in = MakeOwned<TXMLStringSerializer>();
-    in->SetText(std::move(text));
+    in->ReadText(text);
     TOwned<TXMLElement> root = MakeOwned<TXMLElement>();
     root->ReadFrom(*in);
     record.ReadFrom(*root);

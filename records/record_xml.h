@@ -6,6 +6,7 @@
 #include "records/serializable.h"
 
 #include <string>
+#include <string_view>
 
 namespace ostrel {
 
@@ -21,7 +22,8 @@ std::string RecordToXml(TSerializable& record, const std::string& rootName,
                         const TRecordXmlOptions& options = {});
 
 // Reads `record`'s fields from XML text whatever the root element is named.
-// Throws EPortalServiceError when the text is not well formed.
-void RecordFromXml(TSerializable& record, std::string text);
+// The text is read where it lies. Throws EPortalServiceError when it is not
+// well formed.
+void RecordFromXml(TSerializable& record, std::string_view text);
 
 } // namespace ostrel

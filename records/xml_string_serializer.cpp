@@ -5,37 +5,59 @@
 namespace ostrel {
 
 std::string_view TXMLStringSerializer::Text() const {
-    return buffer_.View().substr(readOffset_);
+    return (readingInPlace_ ? inPlace_ : buffer_.View()).substr(readOffset_);
 }
 
 void TXMLStringSerializer::SetText(std::string_view text) {
     RestartReading();
     buffer_.Clear();
     readOffset_ = 0;
+    readingInPlace_ = false;
+    inPlace_ = {};
     buffer_.Append(text);
 }
 
-void TXMLStringSerializer::AppendText(std::string_view text) {
+void TXMLStringSerializer::ReadText(std::string_view text) {
+    RestartReading();
+    buffer_.Clear();
+    readOffset_ = 0;
+    readingInPlace_ = true;
+    inPlace_ = text;
+}
+
+void TXMLStringSerializer::OwnText() {
     DetachLine();
+    if (readingInPlace_) {
+        buffer_.Clear();
+        buffer_.Append(inPlace_);
+        readingInPlace_ = false;
+        inPlace_ = {};
+    }
+}
+
+void TXMLStringSerializer::AppendText(std::string_view text) {
+    OwnText();
     buffer_.Append(text);
 }
 
 std::string TXMLStringSerializer::TakeText() {
     std::string text(Text());
     DetachLine();
+    readingInPlace_ = false;
+    inPlace_ = {};
     buffer_.Release();
     readOffset_ = 0;
     return text;
 }
 
 void TXMLStringSerializer::EmitLine(const std::string& line) {
-    DetachLine();
+    OwnText();
     buffer_.Append(line);
     buffer_.Append("\r\n");
 }
 
 void TXMLStringSerializer::EmitText(const std::string& text) {
-    DetachLine();
+    OwnText();
     buffer_.Append(text);
 }
 

@@ -20,6 +20,10 @@ public:
     // Replaces the buffer's content, keeping its memory; reading starts anew
     // at its beginning.
     void SetText(std::string_view text);
+    // Reads text where it lies, without copying it into the buffer: the
+    // caller keeps it unchanged while this serialiser reads it. Writing or
+    // appending copies it into the buffer first.
+    void ReadText(std::string_view text);
     // Appends to the buffer, for a caller filling it piece by piece.
     void AppendText(std::string_view text);
     // The unread part of the buffer as a string; the buffer is left empty and
@@ -39,7 +43,13 @@ protected:
     bool ReadLineView(std::string_view& line) override;
 
 private:
+    // Copies text that ReadText gave into the buffer, for a change.
+    void OwnText();
+
     TTextBuffer buffer_;
+    // The text that ReadText gave, while it is read in place.
+    std::string_view inPlace_;
+    bool readingInPlace_ = false;
     size_t readOffset_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // A class info of 100,000 test results and 10,000 other records: writing it
 // into an element tree and rendering it, parsing the text and reading the
-// records back, beside the bare element-tree parse of the same text.
+// records back, beside the bare element-tree parse of the same text (read in
+// place, as RecordFromXml reads it).
 #include "records/epm_results.h"
 #include "records/record_xml.h"
 #include "records/xml_element.h"
@@ -95,7 +96,7 @@ void BM_ParseAndReadRecords(benchmark::State& state) {
 void BM_BareElementTreeParse(benchmark::State& state) {
     for (auto _ : state) {
         TOwned<TXMLStringSerializer> in = MakeOwned<TXMLStringSerializer>();
-        in->SetText(Document());
+        in->ReadText(Document());
         TOwned<TXMLElement> root = MakeOwned<TXMLElement>();
         root->ReadFrom(*in);
         benchmark::DoNotOptimize(root->ChildCount());

@@ -118,6 +118,32 @@ TEST(XmlStringSerializerTest, ReadLineTakesLinesThroughAReadOffset) {
     EXPECT_EQ(io->Text(), "");
 }
 
+// Text read in place is the caller's until something is written: then it is
+// copied, and reading goes on where it was.
+TEST(XmlStringSerializerTest, TextReadInPlaceIsCopiedBeforeAnyChange) {
+    std::string text = "<a>\n<b>x</b>\n</a>\n";
+    TOwned<TXMLStringSerializer> io = MakeOwned<TXMLStringSerializer>();
+    io->ReadText(text);
+    EXPECT_EQ(io->Text().data(), text.data());
+    EXPECT_EQ(io->ReadToken(), "<");
+    EXPECT_EQ(io->ReadToken(), "a");
+    io->AppendText("<c/>");
+    text.assign(text.size(), '#');
+    EXPECT_EQ(io->ReadToken(), ">");
+    EXPECT_EQ(io->ReadToken(), "<");
+    EXPECT_EQ(io->ReadToken(), "b");
+    EXPECT_EQ(io->Text(), "</a>\n<c/>");
+    std::string kept = "<r>t</r>";
+    io->ReadText(kept);
+    TOwned<TXMLElement> root = MakeOwned<TXMLElement>();
+    root->ReadFrom(*io);
+    EXPECT_EQ(root->Text(), "t");
+    io->ReadText(kept);
+    io->EmitLine("<s/>");
+    kept.clear();
+    EXPECT_EQ(io->TakeText(), "<r>t</r><s/>\r\n");
+}
+
 TEST(XmlParseTest, DeclarationsCommentsCDataAndAttributes) {
     const std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                                  "<Board kind=\"quendle\" rev='B'>\r\n"
