@@ -94,13 +94,21 @@ void TXMLRecordWriter::WriteArray(const std::string& name, TSerializableList* li
     // The container loses any attributes, as the tree's does.
     BeginChild();
     Open(ElementNameOf(name));
-    for (int i = 0; i < list->Count(); ++i) {
+    const size_t count = static_cast<size_t>(list->Count());
+    for (size_t i = 0; i < count; ++i) {
+        const size_t start = text_.size();
         BeginChild();
         Open(kArrayItemName);
-        if (TSerializable* item = list->Items(i)) {
+        if (TSerializable* item = list->Items(static_cast<int>(i))) {
             item->WriteTo(*this);
         }
         Close();
+        if (i == 0 && count > 1) {
+            // Entries are alike: room for the others, with a quarter to
+            // spare, is made once from the size of the first instead of the
+            // text growing (and being copied) as they come.
+            text_.reserve(text_.size() + (text_.size() - start) * (count - 1) * 5 / 4);
+        }
     }
     Close();
 }

@@ -5,21 +5,21 @@
 namespace ostrel {
 
 std::string_view TXMLStringSerializer::Text() const {
-    return (readingInPlace_ ? inPlace_ : buffer_.View()).substr(readOffset_);
+    return (readingInPlace_ ? inPlace_ : std::string_view(buffer_)).substr(readOffset_);
 }
 
 void TXMLStringSerializer::SetText(std::string_view text) {
     RestartReading();
-    buffer_.Clear();
+    buffer_.clear();
     readOffset_ = 0;
     readingInPlace_ = false;
     inPlace_ = {};
-    buffer_.Append(text);
+    buffer_.append(text);
 }
 
 void TXMLStringSerializer::ReadText(std::string_view text) {
     RestartReading();
-    buffer_.Clear();
+    buffer_.clear();
     readOffset_ = 0;
     readingInPlace_ = true;
     inPlace_ = text;
@@ -28,8 +28,8 @@ void TXMLStringSerializer::ReadText(std::string_view text) {
 void TXMLStringSerializer::OwnText() {
     DetachLine();
     if (readingInPlace_) {
-        buffer_.Clear();
-        buffer_.Append(inPlace_);
+        buffer_.clear();
+        buffer_.append(inPlace_);
         readingInPlace_ = false;
         inPlace_ = {};
     }
@@ -37,28 +37,38 @@ void TXMLStringSerializer::OwnText() {
 
 void TXMLStringSerializer::AppendText(std::string_view text) {
     OwnText();
-    buffer_.Append(text);
+    buffer_.append(text);
 }
 
 std::string TXMLStringSerializer::TakeText() {
-    std::string text(Text());
     DetachLine();
+    std::string text;
+    if (readingInPlace_ || readOffset_ > 0) {
+        text.assign(Text());
+    } else {
+        text.swap(buffer_);
+    }
     readingInPlace_ = false;
     inPlace_ = {};
-    buffer_.Release();
+    std::string().swap(buffer_);
     readOffset_ = 0;
     return text;
 }
 
+void TXMLStringSerializer::Reserve(size_t bytes) {
+    OwnText();
+    buffer_.reserve(buffer_.size() + bytes);
+}
+
 void TXMLStringSerializer::EmitLine(const std::string& line) {
     OwnText();
-    buffer_.Append(line);
-    buffer_.Append("\r\n");
+    buffer_.append(line);
+    buffer_.append("\r\n");
 }
 
 void TXMLStringSerializer::EmitText(const std::string& text) {
     OwnText();
-    buffer_.Append(text);
+    buffer_.append(text);
 }
 
 bool TXMLStringSerializer::ReadLineView(std::string_view& line) {

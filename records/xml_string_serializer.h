@@ -1,9 +1,11 @@
 // TXMLStringSerializer: an XML text serialiser over one text buffer. Writing
 // appends lines to the buffer; reading takes lines from it through a read
-// offset, so the buffer is never shifted.
+// offset, so the buffer is never shifted. The written text is handed over
+// without a copy (TakeText), and a writer that knows its length makes room
+// for it first (Reserve), so that a document of many megabytes is written
+// once into memory of its final size.
 #pragma once
 
-#include "records/text_buffer.h"
 #include "records/xml_text_serializer.h"
 
 #include <string>
@@ -29,6 +31,8 @@ public:
     // The unread part of the buffer as a string; the buffer is left empty and
     // its memory given back.
     std::string TakeText();
+    // Makes room for `bytes` more bytes of text.
+    void Reserve(size_t bytes);
 
     // Appends the line and "\r\n".
     void EmitLine(const std::string& line) override;
@@ -46,7 +50,7 @@ private:
     // Copies text that ReadText gave into the buffer, for a change.
     void OwnText();
 
-    TTextBuffer buffer_;
+    std::string buffer_;
     // The text that ReadText gave, while it is read in place.
     std::string_view inPlace_;
     bool readingInPlace_ = false;

@@ -5,6 +5,7 @@
 #include "records/epm_results.h"
 #include "records/record_xml.h"
 #include "records/xml_element.h"
+#include "records/xml_record_writer.h"
 #include "records/xml_string_serializer.h"
 
 #include <benchmark/benchmark.h>
@@ -82,6 +83,16 @@ void BM_WriteAndRender(benchmark::State& state) {
     SetRates(state);
 }
 
+// The same text written straight by the record writer, as the portal server
+// writes its answers.
+void BM_RecordWriter(benchmark::State& state) {
+    auto info = MakeClassInfo();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TXMLRecordWriter::TryRender(Object(info), "EPM_ClassInfo"));
+    }
+    SetRates(state);
+}
+
 void BM_ParseAndReadRecords(benchmark::State& state) {
     for (auto _ : state) {
         auto info = NewRecord<TEPM_ClassInfo>();
@@ -105,6 +116,7 @@ void BM_BareElementTreeParse(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WriteAndRender)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RecordWriter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BareElementTreeParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ParseAndReadRecords)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
