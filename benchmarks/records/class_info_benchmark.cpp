@@ -1,7 +1,11 @@
 // A class info of 100,000 test results and 10,000 other records: writing it
 // into an element tree and rendering it, parsing the text and reading the
 // records back, beside the bare element-tree parse of the same text (read in
-// place, as RecordFromXml reads it).
+// place, as RecordFromXml reads it). Each benchmark does its work once before
+// the clock starts, and the document is made before any of them: the figures
+// are those of a process that has done the work before (the memory it freed
+// in use again), not of a first run, which on a virtual machine pays a page
+// fault per 4 KB of fresh memory, and not of whichever benchmark came first.
 #include "records/epm_results.h"
 #include "records/record_xml.h"
 #include "records/xml_element.h"
@@ -75,42 +79,62 @@ void SetRates(benchmark::State& state) {
         records * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void WriteAndRender(const ComPtr<IEPM_ClassInfo>& info) {
+    benchmark::DoNotOptimize(RecordToXml(Object(info), "EPM_ClassInfo"));
+}
+
 void BM_WriteAndRender(benchmark::State& state) {
     auto info = MakeClassInfo();
+    WriteAndRender(info);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(RecordToXml(Object(info), "EPM_ClassInfo"));
+        WriteAndRender(info);
     }
     SetRates(state);
 }
 
 // The same text written straight by the record writer, as the portal server
 // writes its answers.
+void WriteDirectly(const ComPtr<IEPM_ClassInfo>& info) {
+    benchmark::DoNotOptimize(TXMLRecordWriter::TryRender(Object(info), "EPM_ClassInfo"));
+}
+
 void BM_RecordWriter(benchmark::State& state) {
     auto info = MakeClassInfo();
+    WriteDirectly(info);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(TXMLRecordWriter::TryRender(Object(info), "EPM_ClassInfo"));
+        WriteDirectly(info);
     }
     SetRates(state);
+}
+
+void ParseAndRead() {
+    auto info = NewRecord<TEPM_ClassInfo>();
+    RecordFromXml(Object(info), Document());
+    int32_t count = 0;
+    info->TestResultsCount(&count);
+    benchmark::DoNotOptimize(count);
 }
 
 void BM_ParseAndReadRecords(benchmark::State& state) {
+    ParseAndRead();
     for (auto _ : state) {
-        auto info = NewRecord<TEPM_ClassInfo>();
-        RecordFromXml(Object(info), Document());
-        int32_t count = 0;
-        info->TestResultsCount(&count);
-        benchmark::DoNotOptimize(count);
+        ParseAndRead();
     }
     SetRates(state);
 }
 
+void BareParse() {
+    TOwned<TXMLStringSerializer> in = MakeOwned<TXMLStringSerializer>();
+    in->ReadText(Document());
+    TOwned<TXMLElement> root = MakeOwned<TXMLElement>();
+    root->ReadFrom(*in);
+    benchmark::DoNotOptimize(root->ChildCount());
+}
+
 void BM_BareElementTreeParse(benchmark::State& state) {
+    BareParse();
     for (auto _ : state) {
-        TOwned<TXMLStringSerializer> in = MakeOwned<TXMLStringSerializer>();
-        in->ReadText(Document());
-        TOwned<TXMLElement> root = MakeOwned<TXMLElement>();
-        root->ReadFrom(*in);
-        benchmark::DoNotOptimize(root->ChildCount());
+        BareParse();
     }
     SetRates(state);
 }
@@ -123,4 +147,10 @@ BENCHMARK(BM_ParseAndReadRecords)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 } // namespace ostrel
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    ostrel::Document();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
