@@ -200,6 +200,11 @@ void BM_RenderElementTree(benchmark::State& state) {
 void BM_PugixmlParse(benchmark::State& state) {
     const std::string& document = Document();
     size_t treeBytes = 0;
+    {
+        // Once before the clock starts, as the element tree's first parse.
+        pugi::xml_document tree;
+        tree.load_buffer(document.data(), document.size());
+    }
     for (auto _ : state) {
         pugi::xml_document tree;
         const size_t before = HeapInUse();
