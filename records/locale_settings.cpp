@@ -1,7 +1,8 @@
 #include "records/locale_settings.h"
 
-#include <cstring>
 #include <langinfo.h>
+
+#include <cstring>
 
 namespace ostrel {
 
@@ -77,12 +78,8 @@ TLocaleSettings TLocaleSettings::FromProcessLocale() {
     return settings;
 }
 
-const TLocaleSettings& DefaultLocaleSettings() {
-    return DefaultSettings();
-}
+const TLocaleSettings& DefaultLocaleSettings() { return DefaultSettings(); }
 
-void SetDefaultLocaleSettings(const TLocaleSettings& settings) {
-    DefaultSettings() = settings;
-}
+void SetDefaultLocaleSettings(const TLocaleSettings& settings) { DefaultSettings() = settings; }
 
 } // namespace ostrel

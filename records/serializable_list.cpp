@@ -85,8 +85,6 @@ void TSerializableList::ClearFreeingItems() {
     OwnsItems = owned;
 }
 
-void TSerializableList::Finalize() {
-    Clear();
-}
+void TSerializableList::Finalize() { Clear(); }
 
 } // namespace ostrel
