@@ -1,16 +1,38 @@
 # Helpers shared by every folder's CMakeLists.
 
-# ostrel_test(NAME SOURCES... LIBS libs...): one GoogleTest binary registered
-# with CTest, run from the source tree's tests/fixtures folder.
+# ostrel_test(NAME SOURCES... LIBS libs... [PRIVATE_CUPS]): one GoogleTest
+# binary registered with CTest, run from the source tree's tests/fixtures
+# folder. PRIVATE_CUPS: its tests print on the private CUPS scheduler (the
+# private_cups fixture), one test at a time, labelled "print".
 function(ostrel_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "PRIVATE_CUPS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     OSTREL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     OSTREL_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_PRIVATE_CUPS)
+    list(APPEND properties
+      ENVIRONMENT_MODIFICATION "CUPS_SERVER=set:${OSTREL_PRIVATE_CUPS_DIR}/cups.sock"
+      FIXTURES_REQUIRED private_cups RESOURCE_LOCK private_cups LABELS print)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+endfunction()
+
+# The private CUPS scheduler of the printing tests (tests/fixtures/cups/
+# private-cups.sh): started before the first test that needs it and stopped
+# after the last, in a folder under /tmp named after this build tree, so that
+# two build trees never share one and the socket's path stays short.
+function(ostrel_private_cups_fixture)
+  string(MD5 hash "${CMAKE_BINARY_DIR}")
+  string(SUBSTRING "${hash}" 0 12 hash)
+  set(OSTREL_PRIVATE_CUPS_DIR "/tmp/ostrel-cups-${hash}" PARENT_SCOPE)
+  set(script ${PROJECT_SOURCE_DIR}/tests/fixtures/cups/private-cups.sh)
+  add_test(NAME private_cups_start COMMAND ${script} start /tmp/ostrel-cups-${hash})
+  add_test(NAME private_cups_stop COMMAND ${script} stop /tmp/ostrel-cups-${hash})
+  set_tests_properties(private_cups_start PROPERTIES FIXTURES_SETUP private_cups LABELS print)
+  set_tests_properties(private_cups_stop PROPERTIES FIXTURES_CLEANUP private_cups LABELS print)
 endfunction()
 
 # ostrel_fuzz_target(NAME SOURCE LIBS libs... CORPUS dir): with OSTREL_FUZZ a

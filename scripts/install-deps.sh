@@ -13,8 +13,15 @@ packages=(
   qt6-base-dev libgl-dev libsqlite3-dev libcpp-httplib-dev libcurl4-openssl-dev libsodium-dev
   nlohmann-json3-dev
   libjpeg-dev
+  # label printing: Qt's print support over CUPS, the label font ("Arial
+  # Narrow" is served by Liberation Sans Narrow), libzbar to read a label back
+  fonts-liberation libzbar-dev
   # peers used by tests and benchmarks
   libpugixml-dev libxml2-utils srecord binutils-mips-linux-gnu zint zbar-tools
+  # the printing tests' private CUPS scheduler with its generic PDF queues
+  # (cups brings cupsd, lpadmin and the cups-filters PDF driver), the CUPS
+  # client library the tests watch its jobs with, and pdftoppm
+  cups cups-client cups-daemon libcups2-dev poppler-utils
   # running the station and looking at it
   xvfb xauth
 )

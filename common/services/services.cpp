@@ -51,6 +51,9 @@ ISettings& Settings() {
 IEventLoop& EventLoop() {
     return Require(Current().EventLoop, "event loop");
 }
+IPrinterSettingsDialog& PrinterSettingsDialog() {
+    return Require(Current().PrinterDialog, "printer settings dialog");
+}
 
 TScopedServices::TScopedServices(const TServiceSet& set) : previous_(Current()) {
     TServiceSet& current = Current();
@@ -74,6 +77,9 @@ TScopedServices::TScopedServices(const TServiceSet& set) : previous_(Current()) 
     }
     if (set.EventLoop) {
         current.EventLoop = set.EventLoop;
+    }
+    if (set.PrinterDialog) {
+        current.PrinterDialog = set.PrinterDialog;
     }
 }
 

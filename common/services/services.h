@@ -1,13 +1,15 @@
 // The process-wide set of services. A process starts with console messages,
 // the system clock, a cursor that shows nothing, the Linux workstation
-// identity, settings held in memory and no event loop to run; the host application and
-// tests install their own set with TScopedServices.
+// identity, settings held in memory, no event loop to run and no printer
+// settings dialog; the host application, the tool and tests install their own
+// set with TScopedServices.
 #pragma once
 
 #include "common/services/busy_cursor.h"
 #include "common/services/clock.h"
 #include "common/services/event_loop.h"
 #include "common/services/operator_messages.h"
+#include "common/services/printer_settings_dialog.h"
 #include "common/services/settings.h"
 #include "common/services/web_browser.h"
 #include "common/services/workstation.h"
@@ -22,6 +24,7 @@ struct TServiceSet {
     IWorkstation* Workstation = nullptr;
     ISettings* Settings = nullptr;
     IEventLoop* EventLoop = nullptr;
+    IPrinterSettingsDialog* PrinterDialog = nullptr;
 };
 
 // Accessors throw std::logic_error when the service is not installed.
@@ -32,6 +35,7 @@ IWebBrowser& WebBrowser();
 IWorkstation& Workstation();
 ISettings& Settings();
 IEventLoop& EventLoop();
+IPrinterSettingsDialog& PrinterSettingsDialog();
 
 // Installs the non-null members of a set for the lifetime of the scope and
 // restores the previous set afterwards.

@@ -2,6 +2,18 @@
 
 namespace ostrel::testing {
 
+namespace {
+// The next scripted answer, or the default once the script is used up.
+bool NextAnswer(std::deque<bool>& script, bool defaultAnswer) {
+    if (script.empty()) {
+        return defaultAnswer;
+    }
+    bool answer = script.front();
+    script.pop_front();
+    return answer;
+}
+} // namespace
+
 void FakeOperatorMessages::ShowError(const std::string& text) {
     Entries.push_back({Kind::Error, text});
 }
@@ -12,12 +24,7 @@ void FakeOperatorMessages::ShowInformation(const std::string& text) {
 
 bool FakeOperatorMessages::Confirm(const std::string& text) {
     Entries.push_back({Kind::Confirmation, text});
-    if (ScriptedAnswers.empty()) {
-        return DefaultAnswer;
-    }
-    bool answer = ScriptedAnswers.front();
-    ScriptedAnswers.pop_front();
-    return answer;
+    return NextAnswer(ScriptedAnswers, DefaultAnswer);
 }
 
 std::vector<std::string> FakeOperatorMessages::TextsOf(Kind kind) const {
@@ -30,13 +37,19 @@ std::vector<std::string> FakeOperatorMessages::TextsOf(Kind kind) const {
     return texts;
 }
 
+bool FakePrinterSettingsDialog::Edit(const std::string& printerName, TPrinterSetup&) {
+    Shown.push_back(printerName);
+    return NextAnswer(ScriptedAnswers, DefaultAnswer);
+}
+
 void FakeClock::Wait(std::chrono::milliseconds duration) {
     Waits.push_back(duration);
     const int64_t end = elapsedMs_ + duration.count();
     for (;;) {
         auto due = timers_.end();
         for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-            if (it->second.DueMs <= end && (due == timers_.end() || it->second.DueMs < due->second.DueMs)) {
+            if (it->second.DueMs <= end &&
+                (due == timers_.end() || it->second.DueMs < due->second.DueMs)) {
                 due = it;
             }
         }
@@ -64,6 +77,8 @@ TimerId FakeClock::StartTimer(std::chrono::milliseconds interval, std::function<
     return id;
 }
 
-void FakeClock::StopTimer(TimerId timer) { timers_.erase(timer); }
+void FakeClock::StopTimer(TimerId timer) {
+    timers_.erase(timer);
+}
 
 } // namespace ostrel::testing

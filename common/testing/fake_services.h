@@ -94,11 +94,22 @@ public:
     int Processed = 0;
 };
 
+// Records the printers whose settings dialog was shown and answers from the
+// script in order, then DefaultAnswer; the setup is left as it was.
+class FakePrinterSettingsDialog : public IPrinterSettingsDialog {
+public:
+    bool Edit(const std::string& printerName, TPrinterSetup& setup) override;
+    std::vector<std::string> Shown;
+    std::deque<bool> ScriptedAnswers;
+    bool DefaultAnswer = false;
+};
+
 // A full set of fakes, installed for the lifetime of the object.
 class FakeServices {
 public:
     FakeServices()
-        : scope_({&Messages, &Clock, &Cursor, &Browser, &Workstation, &Settings, &EventLoop}) {}
+        : scope_({&Messages, &Clock, &Cursor, &Browser, &Workstation, &Settings, &EventLoop,
+                  &PrinterDialog}) {}
     FakeOperatorMessages Messages;
     FakeClock Clock;
     FakeBusyCursor Cursor;
@@ -106,6 +117,7 @@ public:
     FakeWorkstation Workstation;
     TMemorySettings Settings;
     FakeEventLoop EventLoop;
+    FakePrinterSettingsDialog PrinterDialog;
 
 private:
     TScopedServices scope_;

@@ -59,9 +59,11 @@ TEST(FakeServicesTest, InstallsOverTheDefaultsAndRestoresThem) {
             EXPECT_EQ(fakes.Cursor.Depth, 1);
         }
         EXPECT_EQ(fakes.Cursor.Depth, 0);
+        EXPECT_EQ(&PrinterSettingsDialog(), &fakes.PrinterDialog);
     }
     EXPECT_EQ(&OperatorMessages(), before);
     EXPECT_THROW(WebBrowser(), std::logic_error);
+    EXPECT_THROW(PrinterSettingsDialog(), std::logic_error);
 }
 
 } // namespace
