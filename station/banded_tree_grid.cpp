@@ -12,21 +12,30 @@
 namespace ostrel {
 
 namespace {
-// A band's width is shared out among its visible columns.
+// Columns with a width of their own take it; the rest of the band's width
+// is shared out among its other visible columns.
 void SetInitialWidths(QTreeView* view, const std::vector<TGridBand>& bands,
                       const std::vector<TGridColumn>& columns) {
     for (int band = 0; band < static_cast<int>(bands.size()); ++band) {
-        std::vector<int> visible;
+        std::vector<int> shared;
+        int left = bands[band].Width;
         for (int column = 0; column < static_cast<int>(columns.size()); ++column) {
-            if (columns[column].Band == band && !columns[column].Hidden) {
-                visible.push_back(column);
+            const TGridColumn& described = columns[column];
+            if (described.Band != band || described.Hidden) {
+                continue;
+            }
+            if (described.Width > 0) {
+                view->setColumnWidth(column, described.Width);
+                left -= described.Width;
+            } else {
+                shared.push_back(column);
             }
         }
-        if (bands[band].Width <= 0 || visible.empty()) {
+        if (bands[band].Width <= 0 || shared.empty() || left <= 0) {
             continue;
         }
-        for (int column : visible) {
-            view->setColumnWidth(column, bands[band].Width / static_cast<int>(visible.size()));
+        for (int column : shared) {
+            view->setColumnWidth(column, left / static_cast<int>(shared.size()));
         }
     }
 }
@@ -35,7 +44,7 @@ void SetInitialWidths(QTreeView* view, const std::vector<TGridBand>& bands,
 TBandedTreeGrid::TBandedTreeGrid(std::vector<TGridBand> bands, std::vector<TGridColumn> columns,
                                  QWidget* parent)
     : QWidget(parent), bands_(std::move(bands)), columns_(std::move(columns)),
-      view_(new TGridView(this)), bandHeader_(nullptr) {
+      view_(new TGridView(columns_, this)), bandHeader_(nullptr) {
     QStringList captions;
     for (const TGridColumn& column : columns_) {
         captions << column.Caption;
@@ -89,6 +98,10 @@ void TBandedTreeGrid::SetRootShown(bool shown) {
     view_->setRootIsDecorated(shown);
 }
 
+void TBandedTreeGrid::SetCellLook(TCellLookRule rule) {
+    view_->SetCellLook(std::move(rule));
+}
+
 void TBandedTreeGrid::BeginUpdate() {
     if (updateDepth_++ == 0) {
         view_->HoldSorting(true);
@@ -107,7 +120,10 @@ void TBandedTreeGrid::EndUpdate() {
 }
 
 void TBandedTreeGrid::Clear() {
+    view_->setCurrentItem(nullptr);
+    view_->clearSelection();
     view_->clear();
+    emit Cleared();
 }
 
 ITreeGridRow* TBandedTreeGrid::AddRow() {
@@ -135,7 +151,7 @@ ITreeGridRow* TBandedTreeGrid::FocusedRow() const {
 void TBandedTreeGrid::FocusRow(ITreeGridRow* row) {
     view_->EnsureSorted();
     auto* item = dynamic_cast<TTreeGridRow*>(row);
-    view_->setCurrentItem(item);
+    view_->setCurrentItem(item, std::max(0, view_->currentColumn()));
     if (item != nullptr) {
         view_->scrollToItem(item);
     }

@@ -1,7 +1,8 @@
 // TBandedTreeGrid: a read-only tree-list grid with bands over its column
-// headers, per-column backgrounds and hidden columns. It is the Qt form of
-// the controller's ITreeGrid: rows with cells by column number, child rows,
-// expanding, focus, an update bracket and clearing.
+// headers, per-column backgrounds, hidden columns and a drawing rule for its
+// cells. It is the Qt form of the controller's ITreeGrid: rows with cells by
+// column number, child rows, expanding, focus, an update bracket and
+// clearing.
 #pragma once
 
 #include "common/tree_grid.h"
@@ -34,6 +35,9 @@ public:
     void SetSortKeys(std::vector<TGridSortKey> keys);
     // Draws the expand marks of top rows (false: the root is not shown).
     void SetRootShown(bool shown);
+    // The rule the cells are drawn by; without one each cell takes its
+    // column's look.
+    void SetCellLook(TCellLookRule rule);
 
     TGridView* View() const { return view_; }
     TBandHeader* Bands() const { return bandHeader_; }
@@ -41,12 +45,18 @@ public:
     void BeginUpdate() override;
     // Throws std::logic_error without a matching BeginUpdate.
     void EndUpdate() override;
+    // The focus and selection are taken away first (their change signals
+    // are sent), then every row is removed and Cleared sent.
     void Clear() override;
     ITreeGridRow* AddRow() override;
     int RowCount() const override;
     ITreeGridRow* Row(int index) const override;
     ITreeGridRow* FocusedRow() const override;
+    // Focuses and selects the row, keeping the focused column.
     void FocusRow(ITreeGridRow* row) override;
+
+signals:
+    void Cleared();
 
 private:
     std::vector<TGridBand> bands_;

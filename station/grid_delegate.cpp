@@ -1,7 +1,7 @@
 #include "station/grid_delegate.h"
 
 #include <QAbstractItemView>
-#include <QFontDatabase>
+#include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QTreeView>
@@ -22,30 +22,23 @@ const TGridColumn* TGridDelegate::ColumnOf(const QModelIndex& index) const {
 
 void TGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
-    option->palette.setColor(QPalette::Text, Qt::black);
+    // The roles already give the colours of a focused or selected row, so
+    // the style adds no highlight of its own.
+    option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
     const TGridColumn* column = ColumnOf(index);
-    if (column == nullptr) {
-        return;
-    }
-    if (column->FixedPitch) {
-        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        fixed.setBold(column->Bold);
-        option->font = fixed;
-    } else if (column->Bold) {
-        option->font.setBold(true);
-    }
-    if (column->MultiLine) {
+    if (column != nullptr && column->MultiLine) {
         option->features |= QStyleOptionViewItem::WrapText;
     }
 }
 
 void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const {
-    const TGridColumn* column = ColumnOf(index);
-    if (column != nullptr && column->Background) {
-        painter->fillRect(option.rect, *column->Background);
-    }
-    QStyledItemDelegate::paint(painter, option, index);
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    painter->fillRect(cell.rect, cell.backgroundBrush);
+    cell.backgroundBrush = Qt::NoBrush;
+    QStyle* style = cell.widget != nullptr ? cell.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
     painter->save();
     painter->setPen(kGridLineColor);
     painter->drawLine(option.rect.topRight(), option.rect.bottomRight());

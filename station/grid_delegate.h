@@ -1,6 +1,7 @@
-// TGridDelegate draws a banded grid's cells: the column's background, its
-// font (bold, fixed pitch), wrapped text in multi-line columns, and silver
-// grid lines.
+// TGridDelegate draws a banded grid's cells exactly as the model's roles
+// give them: background, text colour and font (the grid's drawing rule
+// decides them, for focused and selected rows too), wrapped text in
+// multi-line columns, and silver grid lines.
 #pragma once
 
 #include "station/grid_columns.h"

@@ -3,6 +3,8 @@
 #include "api/host/client.h"
 #include "api/host/notification.h"
 #include "common/com/com_ptr.h"
+#include "common/com/guard.h"
+#include "production/ostrel.h"
 #include "station/banded_tree_grid.h"
 #include "station/form_widgets.h"
 #include "station/picture_box.h"
@@ -88,6 +90,47 @@ void TProductionTestForm::ReceiveNotification(INotification* notification) {
             ClearAfterSignOut();
         }
     }
+}
+
+HResult TProductionTestForm::QueryInterface(const Guid& iid, void** object) {
+    if (object == nullptr) {
+        return E_POINTER;
+    }
+    *object = nullptr;
+    if (iid != IUnknown::IID && iid != IProductionTestView::IID) {
+        return E_NOINTERFACE;
+    }
+    *object = static_cast<IProductionTestView*>(this);
+    return S_OK;
+}
+
+HResult TProductionTestForm::RefreshTestProgram() {
+    return GuardCall([this] {
+        ComPtr<IEPM_Board> board = boardsFrame_->FocusedBoard();
+        if (!board) {
+            testsFrame_->Clear();
+            return;
+        }
+        TColor color;
+        std::string text;
+        TTestCounters counters;
+        controller_.UpdateTestProgram(*testsFrame_->MainGrid(), board.Get(), /*flag=*/true, color,
+                                      text, counters, boardsFrame_->FocusedBoardKind().Get());
+        testsFrame_->MainGrid()->setFocus();
+    });
+}
+
+HResult TProductionTestForm::RefreshTestDetails() {
+    return GuardCall([this] {
+        ComPtr<IEPM_Test> test = testsFrame_->FocusedTest();
+        if (!test) {
+            instructionsGrid_->Clear();
+            equipmentGrid_->Clear();
+            return;
+        }
+        controller_.FillInstructions(*instructionsGrid_, test.Get());
+        controller_.FillEquipment(*equipmentGrid_, test.Get());
+    });
 }
 
 void TProductionTestForm::ShowConnectionStatus() {

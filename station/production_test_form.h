@@ -2,10 +2,17 @@
 // document ("EPM Test Station"). It holds the layout of the station with its
 // controls, grids and the boards and tests frames, and takes the host
 // notifications the document passes on. The plug-in hands it the host's
-// client, the production controller and the document it belongs to.
+// client, the production controller and the document it belongs to. Its
+// frames tell it through IProductionTestView when their focus changes.
 #pragma once
 
 #include <QWidget>
+
+// moc cannot parse the standard library's concepts that the interface
+// headers bring in, and needs nothing from them.
+#ifndef Q_MOC_RUN
+#include "station/production_test_view.h"
+#endif
 
 class QLabel;
 class QLineEdit;
@@ -26,7 +33,7 @@ class TProductionBoardsFrame;
 class TProductionTestsFrame;
 class TRecordFlowPicture;
 
-class TProductionTestForm : public QWidget {
+class TProductionTestForm : public QWidget, public IProductionTestView {
     Q_OBJECT
 public:
     // No reference is taken: the plug-in keeps the three while the form is
@@ -43,6 +50,17 @@ public:
     // portal notifications show the sign-in state, and signing out also
     // clears the grids and the board picture.
     void ReceiveNotification(INotification* notification);
+
+    // The form's life is its owner's, not its references'.
+    HResult QueryInterface(const Guid& iid, void** object) override;
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    // Builds the focused board's test programme; without a focused board
+    // the tests grid is cleared.
+    HResult RefreshTestProgram() override;
+    // Shows the focused test's instructions and equipment; without a
+    // focused test both grids are cleared.
+    HResult RefreshTestDetails() override;
 
     TProductionBoardsFrame* BoardsFrame() const { return boardsFrame_; }
     TProductionTestsFrame* TestsFrame() const { return testsFrame_; }

@@ -189,7 +189,7 @@ QWidget* TProductionTestForm::BuildBoardsPanel() {
     QWidget* caption =
         CaptionWithLabel(MakeCaption("Scanned Boards", panel), connectionStatus_, panel);
 
-    boardsFrame_ = new TProductionBoardsFrame(panel);
+    boardsFrame_ = new TProductionBoardsFrame(*this, controller_, panel);
     QWidget* boards = Border("Border_QuendleContents", boardsFrame_, panel);
 
     auto* barcode = new QLineEdit("Click here and scan Unique-ID", panel);
@@ -217,7 +217,7 @@ QWidget* TProductionTestForm::BuildTestsPanel() {
     SetTextColor(summary, kStationGreen);
     QWidget* caption = CaptionWithLabel(tests, summary, panel);
 
-    testsFrame_ = new TProductionTestsFrame(panel);
+    testsFrame_ = new TProductionTestsFrame(*this, controller_, panel);
     QWidget* border = Border("Border_Tests", testsFrame_, panel);
 
     auto* hard = MakeLabel("Label_DownloadFile_Hard", "File to Download...", panel);

@@ -1,8 +1,13 @@
 #include "station/production_tests_frame.h"
 
+#include "production/ostrel.h"
+#include "production/record_access.h"
 #include "station/banded_tree_grid.h"
+#include "station/grid_view.h"
+#include "station/production_test_view.h"
 #include "station/station_colors.h"
 
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 namespace ostrel {
@@ -10,32 +15,339 @@ namespace ostrel {
 namespace {
 std::vector<TGridColumn> TestColumns() {
     return {
-        {"TestGridColumn_Index", "Stage", 0},
-        {"TestGridColumn_Description", "Description", 0, kScanBackground},
-        {"TestGridColumn_TestFunction", "Tested Feature/Function", 0, kScanBackground},
+        {.Name = "TestGridColumn_Index", .Caption = "Stage", .Band = 0, .Width = 90},
+        {.Name = "TestGridColumn_Description",
+         .Caption = "Description",
+         .Band = 0,
+         .Background = kScanBackground,
+         .Width = 270},
+        {.Name = "TestGridColumn_TestFunction",
+         .Caption = "Tested Feature/Function",
+         .Band = 0,
+         .Background = kScanBackground,
+         .Width = 265},
         {.Name = "TestGridColumn_TestResultNo",
          .Caption = "Test ID",
          .Band = 1,
          .Background = kServerBackground,
-         .FixedPitch = true},
-        {"TestGridColumn_Tester", "Tester", 1, kServerBackground},
-        {"TestGridColumn_TestRunDate", "Test Date", 1, kServerBackground},
-        {"TestGridColumn_TestResult", "Result", 1},
+         .FixedPitch = true,
+         .Width = 100},
+        {.Name = "TestGridColumn_Tester",
+         .Caption = "Tester",
+         .Band = 1,
+         .Background = kServerBackground,
+         .Width = 90},
+        {.Name = "TestGridColumn_TestRunDate",
+         .Caption = "Test Date",
+         .Band = 1,
+         .Background = kServerBackground,
+         .Width = 140},
+        {.Name = "TestGridColumn_TestResult", .Caption = "Result", .Band = 1, .Width = 141},
         {.Name = "TestGridColumn_GUID", .Band = 0, .Hidden = true},
         {.Name = "TestGridColumn_ObjectType", .Band = 0, .Hidden = true},
     };
 }
+
+const QColor kWhite(255, 255, 255);
+
+bool Same(const std::string& text, const char* wanted, Qt::CaseSensitivity sensitivity) {
+    return QString::fromStdString(text).compare(QLatin1String(wanted), sensitivity) == 0;
+}
+
+// The look of a run mark, which keeps its colours when focused; none for
+// other texts.
+std::optional<QColor> RunMarkBackground(const std::string& text) {
+    if (Same(text, kMarkPending, Qt::CaseSensitive)) {
+        return kPendingBackground;
+    }
+    if (Same(text, kMarkRunning, Qt::CaseInsensitive)) {
+        return kRunningBackground;
+    }
+    if (Same(text, kMarkPassed, Qt::CaseInsensitive)) {
+        return kStationGreen;
+    }
+    if (Same(text, kMarkFailed, Qt::CaseInsensitive)) {
+        return kStationRed;
+    }
+    return std::nullopt;
+}
+
+WideString GuidOf(ITreeGridRow* row) {
+    return row != nullptr ? WideString::FromUtf8(row->Text(TProductionTestsFrame::kGuid))
+                          : WideString();
+}
+
+bool IsOfType(ITreeGridRow* row, const char* type) {
+    return row != nullptr && row->Text(TProductionTestsFrame::kObjectType) == type;
+}
+
+// The row's position among its parent's children (or the top rows).
+int IndexOf(ITreeGrid& grid, ITreeGridRow* row) {
+    ITreeGridRow* parent = row->Parent();
+    int count = parent != nullptr ? parent->ChildCount() : grid.RowCount();
+    for (int index = 0; index < count; ++index) {
+        if ((parent != nullptr ? parent->Child(index) : grid.Row(index)) == row) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+template <class P, class I>
+WideString GuidOrEmpty(const P& record, HResult (I::*getter)(WideString*)) {
+    return record ? Text(record, getter) : WideString();
+}
 } // namespace
 
-TProductionTestsFrame::TProductionTestsFrame(QWidget* parent)
-    : QWidget(parent),
+TProductionTestsFrame::TProductionTestsFrame(IProductionTestView& view, TOstrel& controller,
+                                             QWidget* parent)
+    : QWidget(parent), view_(view), controller_(controller),
       grid_(new TBandedTreeGrid({{"Program Stages", 625}, {"Results", 471}}, TestColumns(), this)) {
     setObjectName("TProductionTestsFrame");
     grid_->setObjectName("MainGrid");
     grid_->SetSortKeys({{kIndex, Qt::AscendingOrder}});
+    grid_->SetCellLook([this](const ITreeGridRow& row, int column, bool highlighted,
+                              TCellLook& look) { DrawCell(row, column, highlighted, look); });
+    connect(grid_, &TBandedTreeGrid::Cleared, this, [this] {
+        rowKinds_.clear();
+        resultGuids_.reset();
+    });
+    TGridView* gridView = grid_->View();
+    connect(gridView, &TGridView::Clicked, this, &TProductionTestsFrame::OnDetailsChange);
+    connect(gridView, &QTreeWidget::currentItemChanged, this,
+            &TProductionTestsFrame::OnDetailsChange);
+    // Every change of the number of selected rows is a change of the
+    // selection, so this one signal covers both.
+    connect(gridView, &QTreeWidget::itemSelectionChanged, this,
+            &TProductionTestsFrame::OnDetailsChange);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grid_);
+}
+
+TProductionTestsFrame::~TProductionTestsFrame() {
+    // The grid goes after this destructor has run; what it signals while
+    // it goes must not reach this frame.
+    grid_->View()->disconnect(this);
+    grid_->disconnect(this);
+}
+
+ComPtr<IEPM_TestResult> TProductionTestsFrame::FocusedTestResult() {
+    ITreeGridRow* row = grid_->FocusedRow();
+    if (!IsOfType(row, kTypeTestResult)) {
+        return {};
+    }
+    return controller_.FindBoardResult(GuidOf(row));
+}
+
+ComPtr<IEPM_TestElement> TProductionTestsFrame::FocusedTestElement() {
+    ITreeGridRow* row = grid_->FocusedRow();
+    if (IsOfType(row, kTypeTestResult)) {
+        row = row->Parent();
+    } else if (!IsOfType(row, kTypeTestElement)) {
+        return {};
+    }
+    if (row == nullptr) {
+        return {};
+    }
+    return controller_.FindTestElementByGUID(GuidOf(row));
+}
+
+ComPtr<IEPM_TestStage> TProductionTestsFrame::FocusedTestStage() {
+    ITreeGridRow* row = grid_->FocusedRow();
+    if (IsOfType(row, kTypeTestStage)) {
+        return controller_.FindTestStageByGUID(GuidOf(row));
+    }
+    return controller_.GetElementStage(FocusedTestElement().Get());
+}
+
+ComPtr<IEPM_Test> TProductionTestsFrame::FocusedTest() {
+    ComPtr<IEPM_Test> test = controller_.GetResultTest(FocusedTestResult().Get());
+    if (!test) {
+        test = controller_.GetElementTest(FocusedTestElement().Get());
+    }
+    ITreeGridRow* row = grid_->FocusedRow();
+    if (!test && row != nullptr) {
+        test = controller_.FindTestByGUID(GuidOf(row));
+    }
+    return test;
+}
+
+WideString TProductionTestsFrame::FocusedTestResultGUID() {
+    return GuidOrEmpty(FocusedTestResult(), &IEPM_TestResult::GetGUID);
+}
+
+WideString TProductionTestsFrame::FocusedTestElementGUID() {
+    return GuidOrEmpty(FocusedTestElement(), &IEPM_TestElement::GetGUID);
+}
+
+WideString TProductionTestsFrame::FocusedTestStageGUID() {
+    return GuidOrEmpty(FocusedTestStage(), &IEPM_TestStage::GetGUID);
+}
+
+WideString TProductionTestsFrame::FocusedTestGUID() {
+    return GuidOrEmpty(FocusedTest(), &IEPM_Test::GetGUID);
+}
+
+void TProductionTestsFrame::Clear() {
+    grid_->Clear();
+}
+
+void TProductionTestsFrame::FocusFirstElement() {
+    for (int index = 0; index < grid_->RowCount(); ++index) {
+        ITreeGridRow* top = grid_->Row(index);
+        if (IsOfType(top, kTypeTestElement)) {
+            grid_->FocusRow(top);
+            return;
+        }
+        for (int child = 0; child < top->ChildCount(); ++child) {
+            if (IsOfType(top->Child(child), kTypeTestElement)) {
+                grid_->FocusRow(top->Child(child));
+                return;
+            }
+        }
+    }
+}
+
+void TProductionTestsFrame::NextElement() {
+    try {
+        if (!FocusedTest()) {
+            return;
+        }
+        ITreeGridRow* row = grid_->FocusedRow();
+        if (IsOfType(row, kTypeTestResult) && row->Parent() != nullptr) {
+            row = row->Parent();
+        }
+        ITreeGridRow* parent = row->Parent();
+        if (parent == nullptr) {
+            return;
+        }
+        ITreeGridRow* next = parent->Child(IndexOf(*grid_, row) + 1);
+        if (next == nullptr) {
+            ITreeGridRow* top = parent;
+            while (top->Parent() != nullptr) {
+                top = top->Parent();
+            }
+            ITreeGridRow* nextTop = grid_->Row(IndexOf(*grid_, top) + 1);
+            next = nextTop != nullptr ? nextTop->Child(0) : nullptr;
+        }
+        if (next != nullptr) {
+            grid_->FocusRow(next);
+        }
+    } catch (const std::exception&) {
+        // A failing lookup leaves the focus where it is.
+    }
+}
+
+void TProductionTestsFrame::MarkFocusedRow(const std::string& mark) {
+    if (ITreeGridRow* row = grid_->FocusedRow()) {
+        row->SetText(kTestResult, mark);
+    }
+}
+
+void TProductionTestsFrame::OnDetailsChange() {
+    view_.RefreshTestDetails();
+}
+
+bool TProductionTestsFrame::AtOrRightOfTestId(int column) const {
+    const QHeaderView* header = grid_->View()->header();
+    return header->visualIndex(column) >= header->visualIndex(kTestResultNo);
+}
+
+TProductionTestsFrame::TRowKind TProductionTestsFrame::RowKind(const std::string& guid) {
+    auto known = rowKinds_.find(guid);
+    if (known != rowKinds_.end()) {
+        return known->second;
+    }
+    TRowKind kind = FindRowKind(guid);
+    rowKinds_.emplace(guid, kind);
+    return kind;
+}
+
+TProductionTestsFrame::TRowKind TProductionTestsFrame::FindRowKind(const std::string& guid) {
+    if (!resultGuids_) {
+        resultGuids_.emplace();
+        for (auto& result : controller_.BoardResults) {
+            resultGuids_->insert(Utf8(result, &IEPM_TestResult::GetGUID));
+        }
+    }
+    if (resultGuids_->contains(guid)) {
+        return TRowKind::Result;
+    }
+    WideString wide = WideString::FromUtf8(guid);
+    if (controller_.FindTestStageByGUID(wide)) {
+        return TRowKind::Stage;
+    }
+    if (ComPtr<IEPM_TestElement> element = controller_.FindTestElementByGUID(wide)) {
+        return controller_.GetElementTest(element.Get()) ? TRowKind::TestedElement
+                                                         : TRowKind::Element;
+    }
+    return TRowKind::Unknown;
+}
+
+void TProductionTestsFrame::DrawCell(const ITreeGridRow& row, int column, bool highlighted,
+                                     TCellLook& look) {
+    std::string text = row.Text(column);
+    if (std::optional<QColor> mark = RunMarkBackground(text)) {
+        look.Background = *mark;
+        look.Text = kWhite;
+        return;
+    }
+    TRowKind kind = TRowKind::Unknown;
+    try {
+        kind = RowKind(row.Text(kGuid));
+    } catch (const std::exception&) {
+        // Drawing cannot report a failing lookup; the row is drawn as one
+        // of no known record.
+    }
+    // A result cell that is neither pass nor fail is written in its own
+    // background colour, so that it does not show.
+    bool hideText = false;
+    switch (kind) {
+    case TRowKind::Stage:
+        look.Background = kStageBackground;
+        look.Text = kWhite;
+        look.Bold = true;
+        break;
+    case TRowKind::Element:
+        look.Background = kElementBackground;
+        look.Text = kGridText;
+        break;
+    case TRowKind::TestedElement:
+        if (column == kTestResult) {
+            if (Same(text, "Pass", Qt::CaseInsensitive)) {
+                look.Background = kStationGreen;
+                look.Text = kWhite;
+            } else if (Same(text, "Fail", Qt::CaseInsensitive)) {
+                look.Background = kStationRed;
+                look.Text = kWhite;
+            } else {
+                look.Background = kUnratedResultBackground;
+                hideText = true;
+            }
+        } else if (text.empty() && AtOrRightOfTestId(column)) {
+            look.Background = kElementBackground;
+            look.Text = kWhite;
+        }
+        break;
+    case TRowKind::Result:
+        look.Background = kGridBackground;
+        look.Bold = false;
+        if (column == kTestResult) {
+            look.Text = Same(text, "Pass", Qt::CaseInsensitive) ? kStationGreen : kStationRed;
+        } else {
+            look.Text = kGridText;
+        }
+        break;
+    case TRowKind::Unknown:
+        break;
+    }
+    if (highlighted) {
+        look.Background = Brightened(look.Background);
+    }
+    if (hideText) {
+        look.Text = look.Background;
+    }
 }
 
 } // namespace ostrel

@@ -2,6 +2,8 @@
 
 #include "station/grid_view.h"
 
+#include <QBrush>
+
 namespace ostrel {
 
 TTreeGridRow::TTreeGridRow(TGridView* view) : QTreeWidgetItem(view) {}
@@ -39,6 +41,25 @@ ITreeGridRow* TTreeGridRow::Child(int index) const {
 
 ITreeGridRow* TTreeGridRow::Parent() const {
     return parent() ? static_cast<TTreeGridRow*>(parent()) : nullptr;
+}
+
+QVariant TTreeGridRow::data(int column, int role) const {
+    if (role != Qt::BackgroundRole && role != Qt::ForegroundRole && role != Qt::FontRole) {
+        return QTreeWidgetItem::data(column, role);
+    }
+    const TGridView* view = View();
+    if (view == nullptr) {
+        return QTreeWidgetItem::data(column, role);
+    }
+    TCellLook look = view->CellLook(*this, column);
+    switch (role) {
+    case Qt::BackgroundRole:
+        return QBrush(look.Background);
+    case Qt::ForegroundRole:
+        return QBrush(look.Text);
+    default:
+        return view->CellFont(column, look.Bold);
+    }
 }
 
 bool TTreeGridRow::operator<(const QTreeWidgetItem& other) const {

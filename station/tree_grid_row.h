@@ -1,5 +1,7 @@
 // TTreeGridRow: one row of a banded grid, seen by the production controller
-// as an ITreeGridRow. The row is a QTreeWidgetItem owned by its view.
+// as an ITreeGridRow. The row is a QTreeWidgetItem owned by its view; its
+// background, foreground and font roles are those its grid's drawing rule
+// gives.
 #pragma once
 
 #include "common/tree_grid.h"
@@ -23,6 +25,8 @@ public:
     ITreeGridRow* Parent() const override;
     bool Expanded() const override { return isExpanded(); }
     void SetExpanded(bool expanded) override { setExpanded(expanded); }
+
+    QVariant data(int column, int role) const override;
 
     // Compares by every sort key of the view, each in its own order; ties
     // keep their order (the view sorts stably).

@@ -1,19 +1,34 @@
 // The banded tree-list grid as the controller's ITreeGrid, and as a person
-// sees it: bands, hidden columns, sorting, focus, copying.
+// sees it: bands, hidden columns, sorting, focus, incremental search,
+// copying, and cells drawn as their roles say.
+#include "production/ostrel.h"
 #include "station/band_header.h"
 #include "station/banded_tree_grid.h"
 #include "station/grid_view.h"
 #include "station/production_boards_frame.h"
 #include "station/production_tests_frame.h"
+#include "station/station_colors.h"
+#include "station/tree_grid_row.h"
+#include "tests/station/recording_view.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace ostrel {
 namespace {
+
+using testing::TRecordingView;
+
+// What the frames are built with: a view and a controller without a portal.
+struct TFrameOwner {
+    TRecordingView View;
+    ComPtr<TOstrel> Controller{new TOstrel};
+};
 
 std::vector<std::string> Column(ITreeGrid& grid, int column) {
     std::vector<std::string> texts;
@@ -66,7 +81,8 @@ TEST(BandedTreeGridTest, RowsCellsAndChildren) {
 }
 
 TEST(BandedTreeGridTest, BoardsSortByTypeThenBatch) {
-    TProductionBoardsFrame frame;
+    TFrameOwner owner;
+    TProductionBoardsFrame frame(owner.View, *owner.Controller);
     ITreeGrid& grid = *frame.MainGrid();
     AddRows(
         grid,
@@ -76,7 +92,8 @@ TEST(BandedTreeGridTest, BoardsSortByTypeThenBatch) {
 }
 
 TEST(BandedTreeGridTest, StagesSortByIndexTextAndChildrenToo) {
-    TProductionTestsFrame frame;
+    TFrameOwner owner;
+    TProductionTestsFrame frame(owner.View, *owner.Controller);
     ITreeGrid& grid = *frame.MainGrid();
     AddRows(grid, {{"2", "second"}, {"10", "tenth"}, {"1", "first"}});
     ITreeGridRow* stage = grid.Row(2);
@@ -88,7 +105,8 @@ TEST(BandedTreeGridTest, StagesSortByIndexTextAndChildrenToo) {
 }
 
 TEST(BandedTreeGridTest, UpdateBracketSortsOnceAtTheEnd) {
-    TProductionTestsFrame frame;
+    TFrameOwner owner;
+    TProductionTestsFrame frame(owner.View, *owner.Controller);
     TBandedTreeGrid& grid = *frame.MainGrid();
     grid.BeginUpdate();
     grid.BeginUpdate();
@@ -127,18 +145,161 @@ TEST(BandedTreeGridTest, HeaderClicksChooseTheSortKeys) {
     EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"2", "1", "1"}));
 }
 
-TEST(BandedTreeGridTest, CopyGivesTheSelectedRowsVisibleCells) {
+TEST(BandedTreeGridTest, CopyGivesTheSelectedRowsVisibleCellsAsShown) {
     TBandedTreeGrid grid({{"Band", 0}}, {{.Name = "A", .Caption = "A"},
                                          {.Name = "Hidden", .Hidden = true},
                                          {.Name = "B", .Caption = "B"}});
-    AddRows(grid, {{"a1", "secret", "b1"}, {"a2", "secret", "b2"}});
-    grid.View()->selectAll();
+    grid.SetSortKeys({{0, Qt::AscendingOrder}});
+    AddRows(grid, {{"a3", "secret", "b3"}, {"a1", "secret", "b1"}, {"a2", "secret", "b2"}});
+    ITreeGridRow* child = grid.Row(0)->AddChild();
+    child->SetText(0, "c1");
+    child->SetText(2, "d1");
+    grid.View()->expandAll();
+    // Selected last row first: the copy still follows the rows as shown.
+    auto* last = static_cast<TTreeGridRow*>(grid.Row(2));
+    last->setSelected(true);
+    static_cast<TTreeGridRow*>(grid.Row(0))->setSelected(true);
+    static_cast<TTreeGridRow*>(child)->setSelected(true);
     QTest::keySequence(grid.View(), QKeySequence::Copy);
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "a1\tb1\na2\tb2");
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "a1\tb1\nc1\td1\na3\tb3");
+
+    // Columns moved by the operator are copied where they are shown.
+    grid.View()->header()->moveSection(2, 0);
+    QTest::keySequence(grid.View(), QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "b1\ta1\nd1\tc1\nb3\ta3");
+}
+
+// A grid of names under "Name" and their towns under "Town", shown, with the
+// keyboard focus.
+class IncrementalSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        grid.SetSortKeys({{0, Qt::AscendingOrder}});
+        AddRows(grid,
+                {{"Alpha", "Oslo"}, {"beta", "Bergen"}, {"Bravo", "Oslo"}, {"charlie", "Bodo"}});
+        grid.resize(400, 300);
+        grid.show();
+        QApplication::setActiveWindow(&grid);
+        grid.View()->setFocus();
+    }
+    std::string Focused() { return grid.FocusedRow() ? grid.FocusedRow()->Text(0) : "none"; }
+    void Type(const char* text) { QTest::keyClicks(grid.View(), text); }
+
+    TBandedTreeGrid grid{
+        {{"Band", 0}}, {{.Name = "Name", .Caption = "Name"}, {.Name = "Town", .Caption = "Town"}}};
+};
+
+TEST_F(IncrementalSearchTest, TypingMovesTheFocusToTheFirstRowStartingWithTheText) {
+    Type("b");
+    EXPECT_EQ(Focused(), "beta") << "letter case aside";
+    Type("r");
+    EXPECT_EQ(Focused(), "Bravo");
+    Type("x");
+    EXPECT_EQ(Focused(), "Bravo") << "a key that matches nothing is not taken";
+    EXPECT_EQ(grid.View()->SearchText().toStdString(), "br");
+    QTest::keyClick(grid.View(), Qt::Key_Backspace);
+    EXPECT_EQ(grid.View()->SearchText().toStdString(), "b");
+    EXPECT_EQ(Focused(), "Bravo") << "the focused row still starts with the shorter text";
+    EXPECT_TRUE(static_cast<TTreeGridRow*>(grid.FocusedRow())->isSelected());
+
+    // Another key ends the search; the next one starts from the focused row
+    // and wraps round to the top.
+    QTest::keyClick(grid.View(), Qt::Key_Down);
+    EXPECT_EQ(grid.View()->SearchText().toStdString(), "");
+    EXPECT_EQ(Focused(), "charlie");
+    Type("a");
+    EXPECT_EQ(Focused(), "Alpha");
+}
+
+TEST_F(IncrementalSearchTest, TheFocusedColumnIsSearched) {
+    ITreeGridRow* alpha = grid.Row(0);
+    QHeaderView* header = grid.View()->header();
+    QRect row = grid.View()->visualItemRect(static_cast<TTreeGridRow*>(alpha));
+    QTest::mouseClick(grid.View()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      {header->sectionViewportPosition(1) + 5, row.center().y()});
+    ASSERT_EQ(grid.View()->SearchColumn(), 1);
+    Type("b");
+    EXPECT_EQ(Focused(), "beta");
+    Type("o");
+    EXPECT_EQ(Focused(), "charlie");
+    // A click ends the search.
+    QTest::mouseClick(grid.View()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      {header->sectionViewportPosition(1) + 5, row.center().y()});
+    EXPECT_EQ(grid.View()->SearchText().toStdString(), "");
+}
+
+TEST(BandedTreeGridTest, ClearTakesTheFocusAndSelectionAwayFirst) {
+    TBandedTreeGrid grid({{"Band", 0}}, {{.Name = "A", .Caption = "A"}});
+    AddRows(grid, {{"a"}, {"b"}});
+    grid.FocusRow(grid.Row(1));
+    QSignalSpy focus(grid.View(), &QTreeWidget::currentItemChanged);
+    QSignalSpy selection(grid.View(), &QTreeWidget::itemSelectionChanged);
+    QSignalSpy cleared(&grid, &TBandedTreeGrid::Cleared);
+    grid.Clear();
+    EXPECT_GE(focus.count(), 1);
+    EXPECT_GE(selection.count(), 1);
+    EXPECT_EQ(cleared.count(), 1);
+    EXPECT_EQ(grid.RowCount(), 0);
+}
+
+TEST(BandedTreeGridTest, CellsAreDrawnAsTheirRolesSay) {
+    const QColor shade(100, 150, 200);
+    TBandedTreeGrid grid(
+        {{"Band", 0}}, {{.Name = "Plain", .Caption = "Plain"},
+                        {.Name = "Shaded", .Caption = "Shaded", .Background = shade, .Bold = true},
+                        {.Name = "Code", .Caption = "Code", .FixedPitch = true}});
+    AddRows(grid, {{"x", "y", "z"}, {"u", "v", "w"}});
+    auto* first = static_cast<TTreeGridRow*>(grid.Row(0));
+    auto* second = static_cast<TTreeGridRow*>(grid.Row(1));
+    auto background = [](QTreeWidgetItem* row, int column) {
+        return row->data(column, Qt::BackgroundRole).value<QBrush>().color();
+    };
+    auto font = [](QTreeWidgetItem* row, int column) {
+        return row->data(column, Qt::FontRole).value<QFont>();
+    };
+
+    // Without a rule: the column's look.
+    EXPECT_EQ(background(first, 0), kGridBackground);
+    EXPECT_EQ(background(first, 1), shade);
+    EXPECT_EQ(first->data(1, Qt::ForegroundRole).value<QBrush>().color(), kGridText);
+    EXPECT_FALSE(font(first, 0).bold());
+    EXPECT_TRUE(font(first, 1).bold());
+    EXPECT_EQ(font(first, 2).family(),
+              QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+
+    // A rule sees whether the row is focused or selected.
+    grid.SetCellLook([](const ITreeGridRow&, int column, bool highlighted, TCellLook& look) {
+        if (highlighted && column == 1) {
+            look.Background = kStationRed;
+            look.Text = Qt::white;
+            look.Bold = false;
+        }
+    });
+    grid.FocusRow(second);
+    EXPECT_EQ(background(first, 1), shade);
+    EXPECT_EQ(background(second, 1), kStationRed);
+    EXPECT_EQ(second->data(1, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::white));
+    EXPECT_FALSE(font(second, 1).bold());
+    EXPECT_EQ(background(second, 0), kGridBackground);
+
+    // The delegate paints what the roles say, with no highlight of its own.
+    grid.resize(400, 200);
+    grid.show();
+    TGridView* view = grid.View();
+    QImage shown = view->viewport()->grab().toImage();
+    auto pixel = [&](QTreeWidgetItem* row, int column) {
+        QRect rect = view->visualItemRect(row);
+        int x = view->header()->sectionViewportPosition(column) + 2;
+        return QColor(shown.pixel(x, rect.center().y()));
+    };
+    EXPECT_EQ(pixel(first, 1), shade);
+    EXPECT_EQ(pixel(second, 1), kStationRed);
+    EXPECT_EQ(pixel(second, 0), kGridBackground);
 }
 
 TEST(BandedTreeGridTest, BandsSpanTheirVisibleColumns) {
-    TProductionBoardsFrame frame;
+    TFrameOwner owner;
+    TProductionBoardsFrame frame(owner.View, *owner.Controller);
     TBandedTreeGrid& grid = *frame.MainGrid();
     frame.resize(1200, 300);
     frame.show();

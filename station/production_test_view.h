@@ -12,7 +12,7 @@ public:
     static constexpr Guid IID = "{26715269-E2A3-411E-922A-20214A6AFD01}"_guid;
     // The focused board has changed.
     virtual HResult RefreshTestProgram() = 0;
-    // The focused row of the tests grid has changed.
+    // The focused or selected rows of the tests grid have changed.
     virtual HResult RefreshTestDetails() = 0;
 };
 
