@@ -315,5 +315,70 @@ TEST(BandedTreeGridTest, BandsSpanTheirVisibleColumns) {
     EXPECT_EQ(grid.BandCaption(0).toStdString(), "1-Wire Data From Quendle");
 }
 
+// The boards frame's grid, shown, and its bands as the operator drags them.
+class BandDragTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame.resize(1200, 300);
+        frame.show();
+    }
+    TBandedTreeGrid& Grid() { return *frame.MainGrid(); }
+    QHeaderView* Header() { return Grid().View()->header(); }
+    void Drag(QPoint from, QPoint to) {
+        QTest::mousePress(Grid().Bands(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(Grid().Bands(), to);
+        QTest::mouseRelease(Grid().Bands(), Qt::LeftButton, Qt::NoModifier, to);
+    }
+    QPoint Middle(int band) { return Grid().Bands()->BandRect(band).center(); }
+    // The shown columns' bands from left to right, one entry per run.
+    std::vector<int> BandOrder() {
+        std::vector<int> order;
+        for (int visual = 0; visual < Header()->count(); ++visual) {
+            int column = Header()->logicalIndex(visual);
+            if (!Header()->isSectionHidden(column) &&
+                (order.empty() || order.back() != Grid().Column(column).Band)) {
+                order.push_back(Grid().Column(column).Band);
+            }
+        }
+        return order;
+    }
+
+    TFrameOwner owner;
+    TProductionBoardsFrame frame{owner.View, *owner.Controller};
+};
+
+TEST_F(BandDragTest, DraggingARightEdgeSizesTheBandsLastColumn) {
+    QRect first = Grid().Bands()->BandRect(0);
+    int vendor = Header()->sectionSize(TProductionBoardsFrame::kVendorIdScan);
+    int edge = first.left() + first.width() - 1;
+    Drag({edge, first.center().y()}, {edge + 40, first.center().y()});
+    EXPECT_EQ(Grid().Bands()->BandRect(0).width(), first.width() + 40);
+    EXPECT_EQ(Header()->sectionSize(TProductionBoardsFrame::kVendorIdScan), vendor + 40);
+    EXPECT_EQ(Grid().Bands()->BandRect(1).left(), first.left() + first.width() + 40);
+}
+
+TEST_F(BandDragTest, DraggingACaptionMovesTheBandWithItsColumns) {
+    Drag(Middle(2), Middle(0));
+    EXPECT_EQ(BandOrder(), (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(Header()->logicalIndex(0), TProductionBoardsFrame::kModifiedBySF);
+    EXPECT_LT(Grid().Bands()->BandRect(2).left(), Grid().Bands()->BandRect(0).left());
+    Drag(Middle(2), Middle(1));
+    EXPECT_EQ(BandOrder(), (std::vector<int>{0, 1, 2}));
+    // The columns keep their order inside the band.
+    EXPECT_LT(Header()->visualIndex(TProductionBoardsFrame::kModifiedBySF),
+              Header()->visualIndex(TProductionBoardsFrame::kVendorIdSF));
+    Drag(Middle(0), Middle(0));
+    EXPECT_EQ(BandOrder(), (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(BandDragTest, AColumnMovesOnlyInsideItsBand) {
+    int description = Header()->visualIndex(TProductionBoardsFrame::kDescription);
+    Header()->moveSection(description, 0);
+    EXPECT_EQ(Header()->visualIndex(TProductionBoardsFrame::kDescription), description);
+    EXPECT_EQ(BandOrder(), (std::vector<int>{0, 1, 2}));
+    Header()->moveSection(Header()->visualIndex(TProductionBoardsFrame::kVendorIdScan), 0);
+    EXPECT_EQ(Header()->logicalIndex(0), TProductionBoardsFrame::kVendorIdScan);
+}
+
 } // namespace
 } // namespace ostrel
