@@ -39,6 +39,19 @@ void SetInitialWidths(QTreeView* view, const std::vector<TGridBand>& bands,
         }
     }
 }
+// Each band's columns, hidden ones too, stand together in band order, so that
+// a hidden column shown later appears inside its band.
+void GroupColumnsByBand(QHeaderView* header, const std::vector<TGridBand>& bands,
+                        const std::vector<TGridColumn>& columns) {
+    int visual = 0;
+    for (int band = 0; band < static_cast<int>(bands.size()); ++band) {
+        for (int column = 0; column < static_cast<int>(columns.size()); ++column) {
+            if (columns[column].Band == band) {
+                header->moveSection(header->visualIndex(column), visual++);
+            }
+        }
+    }
+}
 } // namespace
 
 TBandedTreeGrid::TBandedTreeGrid(std::vector<TGridBand> bands, std::vector<TGridColumn> columns,
@@ -56,6 +69,7 @@ TBandedTreeGrid::TBandedTreeGrid(std::vector<TGridBand> bands, std::vector<TGrid
         view_->setColumnHidden(column, columns_[column].Hidden);
     }
     SetInitialWidths(view_, bands_, columns_);
+    GroupColumnsByBand(view_->header(), bands_, columns_);
 
     bandHeader_ = new TBandHeader(bands_, columns_, view_, this);
     auto* layout = new QVBoxLayout(this);

@@ -380,5 +380,17 @@ TEST_F(BandDragTest, AColumnMovesOnlyInsideItsBand) {
     EXPECT_EQ(Header()->logicalIndex(0), TProductionBoardsFrame::kVendorIdScan);
 }
 
+TEST_F(BandDragTest, AHiddenColumnShownLaterStandsInItsBand) {
+    Grid().View()->setColumnHidden(TProductionBoardsFrame::kPageScan, false);
+    EXPECT_EQ(BandOrder(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Header()->visualIndex(TProductionBoardsFrame::kPageScan),
+              Header()->visualIndex(TProductionBoardsFrame::kVendorIdScan) + 1);
+    QRect first = Grid().Bands()->BandRect(0);
+    EXPECT_EQ(first.left() + first.width(), Grid().Bands()->BandRect(1).left());
+    // The operator can still move columns.
+    Header()->moveSection(Header()->visualIndex(TProductionBoardsFrame::kPageScan), 0);
+    EXPECT_EQ(Header()->logicalIndex(0), TProductionBoardsFrame::kPageScan);
+}
+
 } // namespace
 } // namespace ostrel
