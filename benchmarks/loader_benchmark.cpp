@@ -10,6 +10,7 @@
 // Figures are MB/s of the input file; the last lines give the ratios. Run by
 // hand:
 //   build-h2/bin/loader_benchmark [benchmark flags]
+#include "common/hex_digits.h"
 #include "loaders/elf_file.h"
 #include "loaders/file_contents.h"
 #include "loaders/hex_loader.h"
@@ -203,12 +204,7 @@ void DigitFloor(benchmark::State& state, const TInputs& inputs) {
     TFileContents file;
     file.Read(inputs.Hex);
     std::span<const uint8_t> text = file.Bytes();
-    std::array<uint8_t, 256> digit{};
-    for (int c = 0; c < 256; ++c) {
-        digit[c] = static_cast<uint8_t>(c >= '0' && c <= '9'   ? c - '0'
-                                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                               : 0xFF);
-    }
+    const std::array<uint8_t, 256>& digit = kHexDigitValues;
     std::vector<uint32_t>& cells = Image();
     for (auto _ : state) {
         size_t cell = 0;

@@ -1,5 +1,6 @@
 #include "board_control/epm_one_wire_manager.h"
 
+#include "common/ascii_text.h"
 #include "common/services/services.h"
 #include "identification/identity_page_rules.h"
 #include "production/production_texts.h"
@@ -85,7 +86,7 @@ bool TEPM_OneWireManager::CanRegister() {
 ComPtr<IEPM_Board> TEPM_OneWireManager::FindRegisteredBoard(const std::string& romId) const {
     WideString wanted = WideString::FromUtf8(romId);
     for (const auto& board : Controller.RegisteredBoards) {
-        if (SameTextIgnoringCase(Text(board, &IEPM_Board::GetUniqueID), wanted)) {
+        if (SameAsciiText(Text(board, &IEPM_Board::GetUniqueID), wanted)) {
             return board;
         }
     }

@@ -1,5 +1,6 @@
 #include "board_control/test_element_manager.h"
 
+#include "common/ascii_text.h"
 #include "common/process_parameters.h"
 #include "common/services/services.h"
 #include "loaders/loader_selection.h"
@@ -34,7 +35,7 @@ WideString Designator(IKorvidDevice& device) {
 
 bool HasBinExtension(const std::string& file) {
     std::string extension = std::filesystem::path(file).extension().string();
-    return SameTextIgnoringCase(WideString::FromUtf8(extension), WideString(u".bin"));
+    return SameAsciiText(WideString::FromUtf8(extension), WideString(u".bin"));
 }
 
 using TTextGetter = HResult (IEPM_TestElement::*)(WideString*);
@@ -197,7 +198,7 @@ bool TTestElementManager::FindDevice(TChain chain, ComPtr<IKorvidBoard>& board,
             ComPtr<IKorvidChainEntry> entry = ChainEntry(*candidate, chain, j);
             WideString entryName;
             CheckStatus(entry->GetEntryName(&entryName), "GetEntryName");
-            if (SameTextIgnoringCase(entryName, name)) {
+            if (SameAsciiText(entryName, name)) {
                 // An entry without a device ends the search all the same: the
                 // named position is empty.
                 device = EntryDevice(*entry);
@@ -238,7 +239,7 @@ bool TTestElementManager::HasDevice(TChain chain, int32_t firstBoard) {
             ComPtr<IKorvidChainEntry> entry = ChainEntry(*board, chain, j);
             AlignDeviceName(expected, entry.Get());
             ComPtr<IKorvidDevice> device = EntryDevice(*entry);
-            if (device && SameTextIgnoringCase(Designator(*device), expected)) {
+            if (device && SameAsciiText(Designator(*device), expected)) {
                 return true;
             }
         }
@@ -269,7 +270,7 @@ bool TTestElementManager::AlignDeviceName(const WideString& expected, IKorvidCha
         return false;
     }
     WideString current = Designator(*device);
-    if (SameTextIgnoringCase(current, expected) || !SameDeviceType(current, expected)) {
+    if (SameAsciiText(current, expected) || !SameDeviceType(current, expected)) {
         return false;
     }
     CheckStatus(entry->SetDesignator(expected), "SetDesignator");

@@ -1,5 +1,7 @@
 #include "identification/identity_page_rules.h"
 
+#include "common/hex_digits.h"
+
 #include <algorithm>
 #include <array>
 
@@ -7,7 +9,7 @@ namespace ostrel {
 
 namespace {
 std::string DumpClassField(TConstIdentityPage page) {
-    return HexDump(page.first(kClassIdSize));
+    return HexText(page.first(kClassIdSize), " ");
 }
 } // namespace
 

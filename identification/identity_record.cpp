@@ -103,17 +103,4 @@ bool CanOverwrite(TConstIdentityPage stored, TConstIdentityPage replacement) {
     return true;
 }
 
-std::string HexDump(std::span<const uint8_t> bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (i > 0) {
-            text += ' ';
-        }
-        text += kDigits[bytes[i] >> 4];
-        text += kDigits[bytes[i] & 0x0F];
-    }
-    return text;
-}
-
 } // namespace ostrel

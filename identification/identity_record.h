@@ -54,7 +54,4 @@ bool HasFullClassField(TConstIdentityPage page);
 // replacement over stored leaves exactly replacement.
 bool CanOverwrite(TConstIdentityPage stored, TConstIdentityPage replacement);
 
-// Each byte as two upper-case hexadecimal digits, separated by one blank.
-std::string HexDump(std::span<const uint8_t> bytes);
-
 } // namespace ostrel

@@ -1,7 +1,7 @@
 #include "loaders/elf_file.h"
 
+#include "common/ascii_text.h"
 #include "common/services/services.h"
-#include "loaders/ascii_case.h"
 #include "loaders/file_name.h"
 
 #include <algorithm>
@@ -131,7 +131,7 @@ uint32_t TElfFile::CopyTextSection(TMemoryImage image) {
     refusedSections_.clear();
     uint32_t size = 0;
     for (const auto& section : sections_) {
-        if (!section->IsLoadable() || !SameTextIgnoringCase(section->Name(), ".text")) {
+        if (!section->IsLoadable() || !SameAsciiText(section->Name(), ".text")) {
             continue;
         }
         uint64_t end = static_cast<uint64_t>(section->ShAddr) + section->ShSize;

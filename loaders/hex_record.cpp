@@ -1,35 +1,18 @@
 #include "loaders/hex_record.h"
 
+#include "common/hex_digits.h"
+
 namespace ostrel {
 
 namespace {
-constexpr uint8_t kNotHex = 0xFF;
-
-constexpr std::array<uint8_t, 256> MakeHexDigitTable() {
-    std::array<uint8_t, 256> table{};
-    for (auto& value : table) {
-        value = kNotHex;
-    }
-    for (int c = '0'; c <= '9'; ++c) {
-        table[c] = static_cast<uint8_t>(c - '0');
-    }
-    for (int c = 'A'; c <= 'F'; ++c) {
-        table[c] = static_cast<uint8_t>(c - 'A' + 10);
-        table[c - 'A' + 'a'] = static_cast<uint8_t>(c - 'A' + 10);
-    }
-    return table;
-}
-
-constexpr std::array<uint8_t, 256> kHexDigit = MakeHexDigitTable();
-
 // The value of the digits characters at position, up to the first non-digit
 // or the end of the line.
 inline uint32_t ReadField(std::string_view line, size_t position, size_t digits) {
     uint32_t value = 0;
     size_t end = position + digits < line.size() ? position + digits : line.size();
     for (size_t i = position; i < end; ++i) {
-        uint8_t digit = kHexDigit[static_cast<uint8_t>(line[i])];
-        if (digit == kNotHex) {
+        uint8_t digit = HexDigitValue(line[i]);
+        if (digit == kNotHexDigit) {
             break;
         }
         value = value << 4 | digit;
@@ -41,8 +24,8 @@ inline uint32_t ReadField(std::string_view line, size_t position, size_t digits)
 // no-digit mark has every bit set); otherwise ReadField's rules.
 inline uint8_t ReadByteField(std::string_view line, size_t position) {
     if (position + 2 <= line.size()) {
-        uint8_t high = kHexDigit[static_cast<uint8_t>(line[position])];
-        uint8_t low = kHexDigit[static_cast<uint8_t>(line[position + 1])];
+        uint8_t high = HexDigitValue(line[position]);
+        uint8_t low = HexDigitValue(line[position + 1]);
         if ((high | low) <= 0x0F) {
             return static_cast<uint8_t>(high << 4 | low);
         }
@@ -75,14 +58,14 @@ bool THexRecord::Parse(std::string_view line) {
         unsigned sum = head;
         uint8_t seen = 0;
         for (size_t i = 0; i < Length; ++i, digits += 2) {
-            uint8_t high = kHexDigit[digits[0]];
-            uint8_t low = kHexDigit[digits[1]];
+            uint8_t high = kHexDigitValues[digits[0]];
+            uint8_t low = kHexDigitValues[digits[1]];
             seen |= high | low;
             Data[i] = static_cast<uint8_t>(high << 4 | low);
             sum += Data[i];
         }
-        uint8_t high = kHexDigit[digits[0]];
-        uint8_t low = kHexDigit[digits[1]];
+        uint8_t high = kHexDigitValues[digits[0]];
+        uint8_t low = kHexDigitValues[digits[1]];
         seen |= high | low;
         if (seen <= 0x0F) {
             Checksum = static_cast<uint8_t>(high << 4 | low);

@@ -1,9 +1,9 @@
 #include "loaders/loader_selection.h"
 
-#include "loaders/ascii_case.h"
+#include "common/ascii_text.h"
+#include "common/file_descriptor.h"
 #include "loaders/bin_loader.h"
 #include "loaders/elf_file.h"
-#include "common/file_descriptor.h"
 #include "loaders/file_name.h"
 #include "loaders/file_open_error.h"
 #include "loaders/hex_loader.h"
@@ -42,7 +42,7 @@ bool IsElfFile(const std::string& path) {
 bool LoadProgrammingFile(const std::string& path, TMemoryImage image, uint32_t& size,
                          uint32_t& errorCount, TLoaderKind* chosenLoader) {
     TLoaderKind kind = TLoaderKind::Bin;
-    if (SameTextIgnoringCase(ExtractFileExtension(path), ".hex")) {
+    if (SameAsciiText(ExtractFileExtension(path), ".hex")) {
         kind = TLoaderKind::Hex;
     } else if (IsElfFile(path)) {
         kind = TLoaderKind::Elf;

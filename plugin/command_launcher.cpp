@@ -1,9 +1,9 @@
 #include "plugin/command_launcher.h"
 
+#include "common/ascii_text.h"
 #include "common/com/com_object.h"
 #include "common/com/guard.h"
 #include "plugin/host_references.h"
-#include "plugin/same_text.h"
 
 #include <algorithm>
 
@@ -74,9 +74,9 @@ void TCommandLauncher::Register(const WideString& processName, TRunHandler run,
                                 TStateHandler state) {
     auto at = std::lower_bound(entries_.begin(), entries_.end(), processName,
                                [](const TEntry& entry, const WideString& name) {
-                                   return CompareText(entry.Name.View(), name.View()) < 0;
+                                   return CompareAsciiText(entry.Name.View(), name.View()) < 0;
                                });
-    if (at != entries_.end() && SameText(at->Name.View(), processName.View())) {
+    if (at != entries_.end() && SameAsciiText(at->Name.View(), processName.View())) {
         return;
     }
     entries_.insert(at, TEntry{processName, std::move(run), std::move(state)});
@@ -94,9 +94,9 @@ const TCommandLauncher::TEntry* TCommandLauncher::Find(const WideString& process
     std::u16string_view name = BareName(processName);
     auto at = std::lower_bound(entries_.begin(), entries_.end(), name,
                                [](const TEntry& entry, std::u16string_view wanted) {
-                                   return CompareText(entry.Name.View(), wanted) < 0;
+                                   return CompareAsciiText(entry.Name.View(), wanted) < 0;
                                });
-    return at != entries_.end() && SameText(at->Name.View(), name) ? &*at : nullptr;
+    return at != entries_.end() && SameAsciiText(at->Name.View(), name) ? &*at : nullptr;
 }
 
 bool TCommandLauncher::Launch(const WideString& processName, const WideString& parameters,

@@ -1,11 +1,11 @@
 #include "plugin/ostrel_module.h"
 
+#include "common/ascii_text.h"
 #include "common/com/guard.h"
 #include "plugin/host_references.h"
 #include "plugin/ostrel_preferences_form.h"
 #include "plugin/ostrel_processes.h"
 #include "plugin/production_test_document.h"
-#include "plugin/same_text.h"
 #include "plugin/startup_message.h"
 
 namespace ostrel {
@@ -88,7 +88,7 @@ bool TOstrelModule::DestroysHeldDocument(INotification* notification) const {
         Failed(destroyed->GetFileName(&fileName))) {
         return false;
     }
-    return SameText(fileName.View(), document_->FileName().View());
+    return SameAsciiText(fileName.View(), document_->FileName().View());
 }
 
 } // namespace ostrel

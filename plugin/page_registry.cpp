@@ -1,6 +1,6 @@
 #include "plugin/page_registry.h"
 
-#include "plugin/same_text.h"
+#include "common/ascii_text.h"
 
 #include <algorithm>
 
@@ -9,9 +9,9 @@ namespace ostrel {
 void TPageRegistry::Register(const WideString& name, TOptionsFormFactory factory) {
     auto at = std::lower_bound(pages_.begin(), pages_.end(), name,
                                [](const TPage& page, const WideString& wanted) {
-                                   return CompareText(page.Name.View(), wanted.View()) < 0;
+                                   return CompareAsciiText(page.Name.View(), wanted.View()) < 0;
                                });
-    if (at != pages_.end() && SameText(at->Name.View(), name.View())) {
+    if (at != pages_.end() && SameAsciiText(at->Name.View(), name.View())) {
         return;
     }
     pages_.insert(at, TPage{name, std::move(factory)});
@@ -23,7 +23,7 @@ const WideString& TPageRegistry::Name(int index) const {
 
 std::unique_ptr<TOptionsForm> TPageRegistry::Create(const WideString& name) const {
     for (const TPage& page : pages_) {
-        if (SameText(page.Name.View(), name.View())) {
+        if (SameAsciiText(page.Name.View(), name.View())) {
             return page.Factory();
         }
     }

@@ -1,9 +1,9 @@
 #include "plugin/server_document.h"
 
 #include "api/host/notification_objects.h"
+#include "common/ascii_text.h"
 #include "common/com/guard.h"
 #include "plugin/host_references.h"
-#include "plugin/same_text.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -86,7 +86,7 @@ HResult TServerDocument::GetViewByName(const WideString& name, IServerView** vie
         for (const ComPtr<IServerView>& candidate : views_) {
             WideString candidateName;
             CheckStatus(candidate->GetViewName(&candidateName));
-            if (SameText(candidateName.View(), name.View())) {
+            if (SameAsciiText(candidateName.View(), name.View())) {
                 *view = ComPtr<IServerView>(candidate).Detach();
                 return;
             }

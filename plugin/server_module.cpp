@@ -51,7 +51,7 @@ template <class T> void RemoveFrom(std::vector<ComPtr<T>>& list, IUnknown* item)
 
 TServerModule::TServerModule(IClient* client, WideString moduleName)
     : client_(client), moduleName_(moduleName), launcher_(std::move(moduleName)),
-      processControl_(new TProcessControl) {
+      processControl_(new TProcessCounter) {
     SetHostReferences(client, this);
 }
 

@@ -7,9 +7,9 @@
 #include "api/host/server_module.h"
 #include "common/com/com_object.h"
 #include "common/com/com_ptr.h"
+#include "common/process_counter.h"
 #include "plugin/command_launcher.h"
 #include "plugin/page_registry.h"
-#include "plugin/process_control.h"
 
 #include <vector>
 
@@ -55,7 +55,7 @@ private:
     ComPtr<IClient> client_;
     WideString moduleName_;
     TCommandLauncher launcher_;
-    ComPtr<TProcessControl> processControl_;
+    ComPtr<TProcessCounter> processControl_;
     std::vector<ComPtr<IServerDocument>> documents_;
     std::vector<ComPtr<IUnknown>> hostItems_;
     TPageRegistry pages_;

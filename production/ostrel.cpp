@@ -1,5 +1,6 @@
 #include "production/ostrel.h"
 
+#include "common/ascii_text.h"
 #include "common/comma_text.h"
 #include "common/services/services.h"
 #include "production/display_date.h"
@@ -173,7 +174,7 @@ bool TOstrel::KindRecordsResults(IEPM_BoardKind* kind) {
 
 ComPtr<IEPM_Board> TOstrel::FindScannedBoardByUniqueID(const WideString& uniqueId) {
     for (auto& board : ScannedBoards) {
-        if (SameTextIgnoringCase(Text(board, &IEPM_Board::GetUniqueID), uniqueId)) {
+        if (SameAsciiText(Text(board, &IEPM_Board::GetUniqueID), uniqueId)) {
             return board;
         }
     }
@@ -182,7 +183,7 @@ ComPtr<IEPM_Board> TOstrel::FindScannedBoardByUniqueID(const WideString& uniqueI
 
 ComPtr<IEPM_Board> TOstrel::FindScannedBoardByGUID(const WideString& guid) {
     for (auto& board : ScannedBoards) {
-        if (SameTextIgnoringCase(Text(board, &IEPM_Board::GetGUID), guid)) {
+        if (SameAsciiText(Text(board, &IEPM_Board::GetGUID), guid)) {
             return board;
         }
     }
@@ -221,7 +222,7 @@ ComPtr<IEPM_AssemblyBatch> TOstrel::FindBatchByNumber(int64_t number) {
 ComPtr<IPRT_Attachment> TOstrel::FindAttachmentByName(const WideString& name) {
     for (auto& attachment : Loaded(GetClassInfo(), &IEPM_ClassInfo::AttachmentsCount,
                                    &IEPM_ClassInfo::GetAttachmentsItem)) {
-        if (SameTextIgnoringCase(Text(attachment, &IPRT_Attachment::GetAttachmentName), name)) {
+        if (SameAsciiText(Text(attachment, &IPRT_Attachment::GetAttachmentName), name)) {
             return attachment;
         }
     }

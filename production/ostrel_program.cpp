@@ -1,5 +1,6 @@
 // The test programme of a board, recording results, and the definition
 // maintenance commands of the production controller.
+#include "common/ascii_text.h"
 #include "common/services/services.h"
 #include "production/display_date.h"
 #include "production/ostrel.h"
@@ -16,7 +17,7 @@ namespace ostrel {
 namespace {
 
 bool IsPass(const WideString& result) {
-    return SameTextIgnoringCase(result, WideString(u"Pass"));
+    return SameAsciiText(result, WideString(u"Pass"));
 }
 
 // Hashes a GUID text, so that the maps below are searched with a view of a
@@ -127,7 +128,7 @@ void TOstrel::RestoreFocus(ITreeGrid& grid) {
     }
     std::u16string wanted = WideString::FromUtf8(focusedRowGUID_).CStr();
     auto matches = [&](ITreeGridRow* row) {
-        return SameTextIgnoringCase(WideString::FromUtf8(row->Text(kTestsGUID)).View(), wanted);
+        return SameAsciiText(WideString::FromUtf8(row->Text(kTestsGUID)).View(), wanted);
     };
     for (int i = 0; i < grid.RowCount(); ++i) {
         ITreeGridRow* top = grid.Row(i);

@@ -1,6 +1,7 @@
 #include "production/production_texts.h"
 
 #include "common/ascii_text.h"
+#include "common/hex_digits.h"
 
 #include <charconv>
 #include <cstdio>
@@ -22,14 +23,11 @@ uint64_t HexTextValue(std::string_view text) {
     }
     uint64_t value = 0;
     for (char c : text) {
-        int digit = c >= '0' && c <= '9'   ? c - '0'
-                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                           : -1;
-        if (digit < 0) {
+        uint8_t digit = HexDigitValue(c);
+        if (digit == kNotHexDigit) {
             return 0;
         }
-        value = (value << 4) | static_cast<uint64_t>(digit);
+        value = (value << 4) | digit;
     }
     return value;
 }

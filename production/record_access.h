@@ -26,11 +26,4 @@ template <class P, class I> std::string Utf8(const P& record, HResult (I::*gette
     return Text(record, getter).ToUtf8();
 }
 
-// Equality ignoring the letter case of ASCII letters, as the station compares
-// unique identifiers, names and keys.
-bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b);
-inline bool SameTextIgnoringCase(const WideString& a, const WideString& b) {
-    return SameTextIgnoringCase(a.View(), b.View());
-}
-
 } // namespace ostrel

@@ -31,28 +31,28 @@ bool TXMLElement::ReadStartTag(TXMLTreeStorage& tree, TXMLNode& node, TXMLTextSe
     // Every token is read into the same buffer of the source.
     source.SkipDeclarations();
     const std::string& token = source.Token();
-    if (!SameText(token, "<")) {
+    if (!SameToken(token, "<")) {
         source.Fail("expecting \"<\" but found \"" + token + "\"");
     }
     source.ReadToken();
-    if (!SameText(node.Name(), token)) {
+    if (!SameToken(node.Name(), token)) {
         if (!StartsWithIdentifier(token)) {
             source.Fail("Identifier expected.");
         }
         tree.Rename(node, token);
     }
     source.ReadToken();
-    if (!SameText(token, ">") && !SameText(token, "/>")) {
+    if (!SameToken(token, ">") && !SameToken(token, "/>")) {
         TOwned<TXMLAttributes> set = MakeOwned<TXMLAttributes>();
         TXMLAttributes& attributes = *set;
         tree.ReplaceAttributes(node, set.release());
         attributes.ReadFrom(source);
     }
-    if (SameText(token, "/>")) {
+    if (SameToken(token, "/>")) {
         source.ReadToken();
         return false;
     }
-    if (SameText(token, ">")) {
+    if (SameToken(token, ">")) {
         source.ReadToken();
         return true;
     }
@@ -113,15 +113,15 @@ void TXMLElement::Parse(TXMLTextSerializer& source) {
             TXMLNode& parent = *open.back().Node;
             source.SkipDeclarations();
             const std::string& token = source.Token();
-            if (SameText(token, "</") || source.AtEndToken()) {
+            if (SameToken(token, "</") || source.AtEndToken()) {
                 ReadEndTag(source, parent.Name());
                 closeInnermost();
-            } else if (SameText(token, "<![CDATA[") || SameText(token, "<!--")) {
+            } else if (SameToken(token, "<![CDATA[") || SameToken(token, "<!--")) {
                 TXMLNode* section = newChild(
-                    SameText(token, "<!--") ? TXMLNodeKind::Comment : TXMLNodeKind::CData, parent);
+                    SameToken(token, "<!--") ? TXMLNodeKind::Comment : TXMLNodeKind::CData, parent);
                 tree.SetText(*section, SectionTextFromToken(source.ReadToken()));
                 source.ReadToken();
-            } else if (!SameText(token, "<")) {
+            } else if (!SameToken(token, "<")) {
                 unescaped.clear();
                 AppendUnescapedXmlText(unescaped, token);
                 tree.AppendText(parent, unescaped);

@@ -31,7 +31,7 @@ bool TXMLFlatElement::Parse(std::string_view text) {
 // Follows the element tree's parse token by token, for an element holding
 // only plain text elements; anything else answers false.
 bool TXMLFlatElement::ParseFrom(TXMLStringSerializer& source) {
-    if (source.IsToken("<?") || !SameText(source.Token(), "<")) {
+    if (source.IsToken("<?") || !SameToken(source.Token(), "<")) {
         return false;
     }
     const std::string& token = source.ReadToken();
@@ -40,10 +40,10 @@ bool TXMLFlatElement::ParseFrom(TXMLStringSerializer& source) {
     }
     name_ = token;
     source.ReadToken();
-    if (SameText(token, "/>")) {
+    if (SameToken(token, "/>")) {
         return true;
     }
-    if (!SameText(token, ">")) {
+    if (!SameToken(token, ">")) {
         return false;
     }
     source.ReadToken();
@@ -54,10 +54,10 @@ bool TXMLFlatElement::ParseFrom(TXMLStringSerializer& source) {
         if (source.AtEndToken()) {
             return false;
         }
-        if (SameText(token, "</")) {
-            return SameText(source.ReadToken(), name_) && SameText(source.ReadToken(), ">");
+        if (SameToken(token, "</")) {
+            return SameToken(source.ReadToken(), name_) && SameToken(source.ReadToken(), ">");
         }
-        if (!SameText(token, "<")) {
+        if (!SameToken(token, "<")) {
             // The element's own text: not read by records.
             source.ReadToken();
             continue;
@@ -73,7 +73,7 @@ bool TXMLFlatElement::ParseFrom(TXMLStringSerializer& source) {
                 return false;
             }
             child.Name = token;
-            if (!SameText(source.ReadToken(), "/>")) {
+            if (!SameToken(source.ReadToken(), "/>")) {
                 return false;
             }
             source.ReadToken();

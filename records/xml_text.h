@@ -34,9 +34,9 @@ std::vector<std::string_view> SplitTextLines(std::string_view text);
 // each line is ended by "\r\n".
 std::string SectionTextFromToken(std::string_view token);
 
-// Exact comparison of short texts such as tokens, kept inline instead of a
-// library call.
-inline bool SameText(std::string_view a, std::string_view b) {
+// Exact, case-sensitive comparison of short texts such as tokens and element
+// names, kept inline instead of a library call.
+inline bool SameToken(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
     }

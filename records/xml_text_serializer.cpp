@@ -416,7 +416,7 @@ const std::string& TXMLTextSerializer::ReadToken() {
 bool TXMLTextSerializer::PeekSimpleElement(std::string_view& name, std::string_view& content,
                                            TSimpleText& kind) {
     if (currentIndex_ == kNoIndex || inContent_ || inCData_ || inComment_ ||
-        !SameText(token_, "<")) {
+        !SameToken(token_, "<")) {
         return false;
     }
     const char* line = line_.data();

@@ -44,7 +44,7 @@ public:
     // with every token read.
     const std::string& ReadToken();
     const std::string& Token() { return token_.empty() ? ReadToken() : token_; }
-    bool IsToken(std::string_view text) { return SameText(Token(), text); }
+    bool IsToken(std::string_view text) { return SameToken(Token(), text); }
     bool AtEndToken() const { return token_.size() == 1 && token_[0] == kEofChar; }
     // Passes over tokens that are a single line feed; then the current token
     // must equal `expected` (otherwise the error "Expected : " and the token)

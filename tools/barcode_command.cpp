@@ -4,7 +4,7 @@
 #include "identification/barcode_drawing.h"
 #include "tools/commands.h"
 
-#include <charconv>
+#include <climits>
 #include <iostream>
 #include <optional>
 
@@ -29,15 +29,6 @@ struct TPngOptions {
     int Height = 60;
     int Margin = 20;
 };
-
-std::optional<int> ParsePixels(const std::string& text) {
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 0) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 int WritePng(const std::string& text, TSymbology symbology, const TPngOptions& options) {
 #if OSTREL_TOOL_PNG
@@ -85,7 +76,7 @@ int RunBarcode(const TArguments& args) {
             png.File = value;
             continue;
         }
-        std::optional<int> pixels = ParsePixels(value);
+        std::optional<int64_t> pixels = TryParseNumber(value, 0, INT_MAX);
         int* target = option == "--module"   ? &png.Module
                       : option == "--height" ? &png.Height
                       : option == "--margin" ? &png.Margin
@@ -94,7 +85,7 @@ int RunBarcode(const TArguments& args) {
             std::cerr << kUsage;
             return kExitUsage;
         }
-        *target = *pixels;
+        *target = static_cast<int>(*pixels);
     }
 
     std::string pattern = EncodeBarcode(text, symbology);

@@ -1,17 +1,11 @@
-// Declarations of the ostrel-tool subcommands listed in commands.def.
+// Declarations of the ostrel-tool subcommands listed in commands.def. Exit
+// statuses are common/command_line.h's: kExitUsage also for an unreadable
+// file or an unknown name.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "common/command_line.h"
 
 namespace ostrel::tool {
-
-using TArguments = std::vector<std::string>;
-
-// Exit codes shared by the subcommands.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1; // the input was read but is wrong
-inline constexpr int kExitUsage = 2;   // bad arguments, unreadable file, unknown name
 
 #define OSTREL_COMMAND(name, function, summary) int function(const TArguments& args);
 #include "tools/commands.def"

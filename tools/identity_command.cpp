@@ -1,10 +1,10 @@
 // ostrel-tool identity encode CLASS BATCH VENDOR | identity decode HEX: the
 // 32-byte 1-Wire identity record page as 64 hexadecimal digits.
+#include "common/hex_digits.h"
 #include "identification/identity_record.h"
 #include "tools/commands.h"
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <iostream>
 #include <optional>
@@ -18,28 +18,6 @@ constexpr const char* kUsage =
     "encode prints the record page as 64 hexadecimal digits; decode reads them\n"
     "(blanks between digits allowed) and prints class=... batch=... vendor=...\n";
 
-std::optional<int32_t> ParseNumber(const std::string& text) {
-    int32_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 std::optional<std::array<uint8_t, kIdentityPageSize>> ParsePage(const std::string& text) {
     std::array<uint8_t, kIdentityPageSize> page{};
     size_t digits = 0;
@@ -47,8 +25,8 @@ std::optional<std::array<uint8_t, kIdentityPageSize>> ParsePage(const std::strin
         if (c == ' ') {
             continue;
         }
-        int value = HexValue(c);
-        if (value < 0 || digits == 2 * kIdentityPageSize) {
+        uint8_t value = HexDigitValue(c);
+        if (value == kNotHexDigit || digits == 2 * kIdentityPageSize) {
             return std::nullopt;
         }
         page[digits / 2] = static_cast<uint8_t>(page[digits / 2] << 4 | value);
@@ -61,25 +39,20 @@ std::optional<std::array<uint8_t, kIdentityPageSize>> ParsePage(const std::strin
 }
 
 int Encode(const TArguments& args) {
-    std::optional<int32_t> batch = ParseNumber(args[2]);
-    std::optional<int32_t> vendor = ParseNumber(args[3]);
+    std::optional<int64_t> batch = TryParseNumber(args[2], INT32_MIN, INT32_MAX);
+    std::optional<int64_t> vendor = TryParseNumber(args[3], INT32_MIN, INT32_MAX);
     if (!batch || !vendor) {
         std::cerr << "ostrel-tool identity: BATCH and VENDOR are whole numbers\n";
         return kExitUsage;
     }
     std::array<uint8_t, kIdentityPageSize> page{};
-    if (!EncodeIdentity(args[1], *batch, *vendor, page)) {
+    if (!EncodeIdentity(args[1], static_cast<int32_t>(*batch), static_cast<int32_t>(*vendor),
+                        page)) {
         std::cerr << "ostrel-tool identity: record refused: the class needs 1 to 16 printable "
                      "ASCII characters, batch and vendor numbers above 0\n";
         return kExitFailure;
     }
-    std::string hex;
-    for (char c : HexDump(page)) {
-        if (c != ' ') {
-            hex += c;
-        }
-    }
-    std::cout << hex << "\n";
+    std::cout << HexText(page) << "\n";
     return kExitOk;
 }
 

@@ -6,7 +6,6 @@
 #include "tools/commands.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -68,15 +67,6 @@ const char* LoaderName(TLoaderKind kind) {
     return "bin";
 }
 
-std::optional<uint64_t> ParseCount(const std::string& text) {
-    uint64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // Writes the low byte of each cell, a block at a time.
 bool WriteImage(const std::string& path, const uint32_t* cells, uint32_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -108,13 +98,13 @@ int RunLoad(const TArguments& args) {
                 outPath = value;
                 continue;
             }
-            std::optional<uint64_t> count = ParseCount(value);
+            std::optional<int64_t> count = TryParseNumber(value, 0, INT64_MAX);
             if (!count) {
                 std::cerr << "ostrel-tool load: --cells takes a whole number, not '" << value
                           << "'\n";
                 return kExitUsage;
             }
-            requestedCells = *count;
+            requestedCells = static_cast<uint64_t>(*count);
             continue;
         }
         if (arg.starts_with("--") || !file.empty()) {

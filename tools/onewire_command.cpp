@@ -1,14 +1,13 @@
 // ostrel-tool onewire discover | program CLASS BATCH VENDOR | zero ROMID |
 // identify ROMID: the 1-Wire device layer at the bench, on the port of the
 // driver's default-port setting, printing the layer's log lines.
+#include "common/ascii_text.h"
 #include "common/services/services.h"
 #include "identification/onewire/one_wire_identify.h"
 #include "identification/onewire/one_wire_manager.h"
 #include "tools/commands.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <cstdint>
 #include <iostream>
 #include <optional>
@@ -59,24 +58,8 @@ private:
     bool assumeYes_;
 };
 
-std::optional<int32_t> ParseNumber(const std::string& text) {
-    int32_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 bool Found(const TOneWireChain& chain) {
     return chain.Count() > 0 || chain.TestBoard != nullptr;
-}
-
-bool SameRomId(std::string_view a, std::string_view b) {
-    auto upper = [](char c) {
-        return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    };
-    return std::ranges::equal(a, b, {}, upper, upper);
 }
 
 // A device of the chain, or the test board set apart from it.
@@ -84,21 +67,22 @@ TOneWireDevice* FindDevice(TOneWireChain& chain, const std::string& romId) {
     if (TOneWireDevice* device = chain.FindByRomId(romId)) {
         return device;
     }
-    if (chain.TestBoard && SameRomId(chain.TestBoard->RomId, romId)) {
+    if (chain.TestBoard && SameAsciiText(chain.TestBoard->RomId, romId)) {
         return chain.TestBoard.get();
     }
     return nullptr;
 }
 
 int Program(TOneWireManager& manager, TOneWireChain& chain, const TArguments& args) {
-    std::optional<int32_t> batch = ParseNumber(args[2]);
-    std::optional<int32_t> vendor = ParseNumber(args[3]);
+    std::optional<int64_t> batch = TryParseNumber(args[2], INT32_MIN, INT32_MAX);
+    std::optional<int64_t> vendor = TryParseNumber(args[3], INT32_MIN, INT32_MAX);
     if (!batch || !vendor) {
         std::cerr << "ostrel-tool onewire: BATCH and VENDOR are whole numbers\n";
         return kExitUsage;
     }
     manager.Discover(chain);
-    if (!chain.Program(manager, args[1], *batch, *vendor)) {
+    if (!chain.Program(manager, args[1], static_cast<int32_t>(*batch),
+                       static_cast<int32_t>(*vendor))) {
         return kExitFailure;
     }
     manager.Discover(chain);

@@ -2,6 +2,8 @@
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" text.
 #pragma once
 
+#include "common/hex_digits.h"
+
 #include <array>
 #include <compare>
 #include <cstdint>
@@ -40,24 +42,11 @@ struct Guid {
 };
 
 namespace guid_detail {
-constexpr int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 constexpr bool ParseHex(std::string_view text, size_t pos, size_t digits, uint64_t& value) {
     value = 0;
     for (size_t i = 0; i < digits; ++i) {
-        int v = HexValue(text[pos + i]);
-        if (v < 0) {
+        uint8_t v = HexDigitValue(text[pos + i]);
+        if (v == kNotHexDigit) {
             return false;
         }
         value = value * 16 + static_cast<uint64_t>(v);

@@ -1,21 +1,10 @@
 #include "identification/onewire/one_wire_rom_id.h"
 
+#include "common/hex_digits.h"
+
 namespace ostrel {
 
 namespace {
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && text.front() == ' ') {
         text.remove_prefix(1);
@@ -28,12 +17,9 @@ std::string_view TrimBlanks(std::string_view text) {
 } // namespace
 
 std::string RomIdFromRom(const TRomWords& rom) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text;
     for (int i = 7; i >= 0; --i) {
-        uint8_t byte = static_cast<uint8_t>(rom[i]);
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0x0F];
+        AppendHexByte(text, static_cast<uint8_t>(rom[i]));
     }
     return text;
 }
@@ -59,11 +45,11 @@ uint8_t ParseRomIdByte(std::string_view text) {
     }
     unsigned value = 0;
     for (char c : text) {
-        int digit = HexDigit(c);
-        if (digit < 0) {
+        uint8_t digit = HexDigitValue(c);
+        if (digit == kNotHexDigit) {
             return 0;
         }
-        value = value * 16 + static_cast<unsigned>(digit);
+        value = value * 16 + digit;
     }
     return static_cast<uint8_t>(value);
 }

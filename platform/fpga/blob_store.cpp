@@ -1,5 +1,6 @@
 #include "platform/fpga/blob_store.h"
 
+#include "common/atomic_file.h"
 #include "platform/fpga/bench_error.h"
 #include "platform/fpga/sha256.h"
 
@@ -23,19 +24,10 @@ std::string TBlobStore::Store(std::span<const uint8_t> bytes) const {
         return sha256;
     }
     fs::create_directories(folder_);
-    // Written beside the final name and renamed, so a reader never sees a
-    // partly written copy under the content's name.
-    fs::path partial = folder_ / (sha256 + ".partial");
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            throw fs::filesystem_error("cannot write", partial,
-                                       std::make_error_code(std::errc::io_error));
-        }
-    }
-    fs::rename(partial, file);
+    // Replaced atomically, so a reader never sees a partly written copy under
+    // the content's name, not even after a crash.
+    WriteFileAtomically(
+        file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return sha256;
 }
 

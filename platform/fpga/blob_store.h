@@ -18,7 +18,7 @@ public:
     explicit TBlobStore(std::filesystem::path stateFolder);
 
     // Keeps bytes (once per content) and returns their SHA-256. Throws
-    // std::filesystem::filesystem_error when the folder cannot be written.
+    // std::system_error when the folder cannot be written.
     std::string Store(std::span<const uint8_t> bytes) const;
     // EBenchError for a text that is not a SHA-256 or a content not kept.
     std::vector<uint8_t> Read(std::string_view sha256) const;

@@ -7,8 +7,8 @@
 #include "api/host/server_module.h"
 #include "common/com/com_object.h"
 #include "common/com/com_ptr.h"
+#include "common/process_counter.h"
 #include "platform/fpga/morlix_launcher.h"
-#include "platform/fpga/process_counter.h"
 
 #include <vector>
 

@@ -1,26 +1,18 @@
 #include "platform/hostapp/server_modules.h"
 
+#include "common/ascii_text.h"
 #include "common/com/guard.h"
 
 #include <stdexcept>
 
 namespace ostrel {
 
-namespace {
-bool SameName(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-} // namespace
-
 TServerModules::TServerModules(std::string libraryFolder)
     : libraryFolder_(std::move(libraryFolder)) {}
 
 ComPtr<IServerModule> TServerModules::Find(const std::string& serverName) const {
     for (const TLoaded& loaded : loaded_) {
-        if (SameName(loaded.Name, serverName)) {
+        if (SameAsciiText(loaded.Name, serverName)) {
             return loaded.Module;
         }
     }

@@ -1,6 +1,7 @@
 #include "platform/onewire/port_state.h"
 
-#include "platform/onewire/atomic_file.h"
+#include "common/atomic_file.h"
+#include "common/hex_digits.h"
 
 #include <algorithm>
 #include <fstream>
@@ -15,45 +16,29 @@ using nlohmann::json;
 
 constexpr const char* kFormat = "ostrel-onewire-port/1";
 
-std::string HexText(const uint8_t* bytes, size_t count) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (size_t i = 0; i < count; ++i) {
-        text += kDigits[bytes[i] >> 4];
-        text += kDigits[bytes[i] & 0x0F];
-    }
-    return text;
-}
-
 template <size_t N> void ParseHexInto(const json& value, const std::string& what, uint8_t* out) {
     const std::string& text = value.get_ref<const std::string&>();
     if (text.size() != 2 * N) {
         throw EPortStateError(what + " must be " + std::to_string(2 * N) + " hexadecimal digits");
     }
     for (size_t i = 0; i < N; ++i) {
-        unsigned byte = 0;
-        for (char c : text.substr(2 * i, 2)) {
-            int digit = (c >= '0' && c <= '9')   ? c - '0'
-                        : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                        : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                                                 : -1;
-            if (digit < 0) {
-                throw EPortStateError(what + " holds a character that is no hexadecimal digit");
-            }
-            byte = byte << 4 | static_cast<unsigned>(digit);
+        uint8_t high = HexDigitValue(text[2 * i]);
+        uint8_t low = HexDigitValue(text[2 * i + 1]);
+        if ((high | low) > 0x0F) {
+            throw EPortStateError(what + " holds a character that is no hexadecimal digit");
         }
-        out[i] = static_cast<uint8_t>(byte);
+        out[i] = static_cast<uint8_t>(high << 4 | low);
     }
 }
 
 json ChipToJson(const TChip& chip) {
     json pages = json::array();
     for (int page = 0; page < kPageCount; ++page) {
-        pages.push_back(HexText(chip.Data.data() + page * kPageSize, kPageSize));
+        pages.push_back(HexText(std::span(chip.Data).subspan(page * kPageSize, kPageSize)));
     }
     return {{"Rom", RomText(chip.Rom)},
             {"Present", chip.Present},
-            {"Status", HexText(chip.Status.data(), kStatusSize)},
+            {"Status", HexText(chip.Status)},
             {"Pages", pages},
             {"Faults",
              {{"UnreadablePages", chip.Faults.UnreadablePages},

@@ -1,21 +1,8 @@
 #include "platform/onewire/rom_code.h"
 
-namespace ostrel::onewire_sim {
+#include "common/hex_digits.h"
 
-namespace {
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-} // namespace
+namespace ostrel::onewire_sim {
 
 uint8_t RomCrc(const uint8_t* bytes, size_t count) {
     uint8_t crc = 0;
@@ -52,11 +39,9 @@ uint64_t RomSerial(const TRom& rom) {
 }
 
 std::string RomText(const TRom& rom) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text;
     for (int i = 7; i >= 0; --i) {
-        text += kDigits[rom[i] >> 4];
-        text += kDigits[rom[i] & 0x0F];
+        AppendHexByte(text, rom[i]);
     }
     return text;
 }
@@ -67,9 +52,9 @@ std::optional<TRom> ParseRomText(std::string_view text) {
     }
     TRom rom{};
     for (int i = 0; i < 8; ++i) {
-        int high = HexDigit(text[2 * i]);
-        int low = HexDigit(text[2 * i + 1]);
-        if (high < 0 || low < 0) {
+        uint8_t high = HexDigitValue(text[2 * i]);
+        uint8_t low = HexDigitValue(text[2 * i + 1]);
+        if ((high | low) > 0x0F) {
             return std::nullopt;
         }
         rom[7 - i] = static_cast<uint8_t>(high << 4 | low);

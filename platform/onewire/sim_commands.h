@@ -5,12 +5,6 @@
 
 namespace ostrel::onewire_sim::tool {
 
-struct TSimCommand {
-    const char* Name;
-    int (*Run)(const TArguments& args);
-    const char* Usage;
-};
-
 int RunInit(const TArguments& args);
 int RunAdd(const TArguments& args);
 int RunList(const TArguments& args);

@@ -1,5 +1,6 @@
 // onewire-sim list: the port's faults and every chip with its status byte,
 // switch states and data pages.
+#include "common/hex_digits.h"
 #include "identification/identity_record.h"
 #include "platform/onewire/sim_commands.h"
 
@@ -70,10 +71,10 @@ void PrintChip(const TChip& chip) {
               << (chip.Present ? "on the bus" : "gone") << "  PIO-A " << Switch(status, kPioABit)
               << "  PIO-B " << Switch(status, kPioBBit) << "  supply "
               << ((status & kSupplyBit) != 0 ? "yes" : "no") << "\n";
-    std::cout << "  status  " << HexDump(chip.Status) << "\n";
+    std::cout << "  status  " << HexText(chip.Status, " ") << "\n";
     for (int page = 0; page < kPageCount; ++page) {
         TConstIdentityPage bytes(chip.Data.data() + page * kPageSize, kPageSize);
-        std::cout << "  page " << page << "  " << HexDump(bytes) << "\n"
+        std::cout << "  page " << page << "  " << HexText(bytes, " ") << "\n"
                   << "          " << PageContent(bytes) << "\n";
     }
     PrintFaults(chip.Faults);

@@ -1,6 +1,6 @@
 #include "platform/onewire/simulated_port.h"
 
-#include "platform/onewire/atomic_file.h"
+#include "platform/onewire/interrupted_write.h"
 #include "platform/onewire/port_setting.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // Code 39 full ASCII against zint's extended Code 39, module for module.
+#include "common/hex_digits.h"
 #include "identification/code39.h"
 #include "tests/loaders/peer_tool.h"
 #include "tests/loaders/scratch_folder.h"
@@ -17,8 +18,8 @@ using namespace ostrel::testing;
 std::string ModulesFromDump(const std::string& dump) {
     std::string modules;
     for (char c : dump) {
-        int value = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-        for (int bit = 3; value >= 0 && bit >= 0; --bit) {
+        uint8_t value = HexDigitValue(c);
+        for (int bit = 3; value != kNotHexDigit && bit >= 0; --bit) {
             modules += (value >> bit & 1) ? '1' : '0';
         }
     }

@@ -1,4 +1,5 @@
 // The 32-byte identity record page and the page classes.
+#include "common/hex_digits.h"
 #include "identification/identity_record.h"
 
 #include <array>
@@ -29,7 +30,7 @@ TEST(IdentityRecordTest, EncodesTheTestBoardExample) {
                                                  0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x01,
                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(DecodeIdentity(page), (TIdentity{"TB", 5, 1}));
-    EXPECT_EQ(HexDump(std::span(page).first(16)),
+    EXPECT_EQ(HexText(std::span(page).first(16), " "),
               "54 42 20 20 20 20 20 20 20 20 20 20 20 20 20 20");
 }
 
@@ -37,7 +38,7 @@ TEST(IdentityRecordTest, ClassIdentifierOf16CharactersFillsTheField) {
     TPage page = Filled(0xFF);
     ASSERT_TRUE(EncodeIdentity("QUENDLE-MAIN-R07", 0x01020304, 0x7FFFFFFF, page));
     EXPECT_EQ(std::string(page.begin(), page.begin() + 16), "QUENDLE-MAIN-R07");
-    EXPECT_EQ(HexDump(std::span(page).subspan(16, 8)), "01 02 03 04 7F FF FF FF");
+    EXPECT_EQ(HexText(std::span(page).subspan(16, 8), " "), "01 02 03 04 7F FF FF FF");
     EXPECT_EQ(DecodeIdentity(page), (TIdentity{"QUENDLE-MAIN-R07", 0x01020304, 0x7FFFFFFF}));
 }
 

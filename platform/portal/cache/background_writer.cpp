@@ -1,6 +1,6 @@
 #include "platform/portal/cache/background_writer.h"
 
-#include "platform/portal/cache/cache_files.h"
+#include "common/atomic_file.h"
 
 namespace ostrel {
 
@@ -51,7 +51,7 @@ void TBackgroundWriter::Run() {
         std::string failure;
         try {
             std::vector<std::string_view> pieces(file.mapped().begin(), file.mapped().end());
-            WritePrivateFile(file.key(), pieces);
+            WriteFileAtomically(file.key(), pieces, kPrivateFileMode);
         } catch (const std::exception& error) {
             failure = error.what();
         }

@@ -21,8 +21,8 @@ public:
     TBackgroundWriter(const TBackgroundWriter&) = delete;
     TBackgroundWriter& operator=(const TBackgroundWriter&) = delete;
 
-    // Replaces the file with the pieces, one after the other (WritePrivateFile
-    // semantics); returns at once.
+    // Replaces the file atomically with the pieces, one after the other,
+    // readable by the user only; returns at once.
     void Post(std::filesystem::path path, std::vector<std::string> pieces);
     // Waits until everything posted so far is written.
     void Flush();

@@ -1,12 +1,9 @@
 #include "platform/portal/cache/cache_files.h"
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ostrel {
 
@@ -67,32 +64,6 @@ std::string SafeAttachmentFileName(std::string_view guid, std::string_view name)
         safe = "attachment";
     }
     return (prefix.empty() ? std::string("unnamed") : prefix) + "-" + safe;
-}
-
-void WritePrivateFile(const std::filesystem::path& path, std::string_view bytes) {
-    WritePrivateFile(path, std::span<const std::string_view>(&bytes, 1));
-}
-
-void WritePrivateFile(const std::filesystem::path& path, std::span<const std::string_view> pieces) {
-    std::string temporary = path.string() + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        throw std::runtime_error("cannot create a file in " + path.parent_path().string());
-    }
-    bool written = fchmod(fd, 0600) == 0;
-    for (std::string_view bytes : pieces) {
-        for (size_t done = 0; written && done < bytes.size();) {
-            ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-            written = n > 0;
-            done += written ? static_cast<size_t>(n) : 0;
-        }
-    }
-    written = written && fsync(fd) == 0;
-    close(fd);
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        throw std::runtime_error("cannot write " + path.string());
-    }
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {

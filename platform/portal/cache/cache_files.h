@@ -1,10 +1,10 @@
 // The cache library's files: the per-user cache folder, the offline copy of
-// the class info and downloaded attachments, all readable by the user only.
+// the class info and downloaded attachments, all readable by the user only
+// (written with WriteFileAtomically and kPrivateFileMode).
 #pragma once
 
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,12 +20,6 @@ std::filesystem::path PortalCacheFolder();
 // name with every character but letters, digits, ".", "-" and "_" replaced
 // by "_", leading dots removed and the length bounded; the extension stays.
 std::string SafeAttachmentFileName(std::string_view guid, std::string_view name);
-
-// Replaces the file with bytes in one step (a temporary file in the same
-// folder, synced, then renamed), readable and writable by the user only.
-void WritePrivateFile(const std::filesystem::path& path, std::string_view bytes);
-// The same with the file's bytes given in pieces, written one after the other.
-void WritePrivateFile(const std::filesystem::path& path, std::span<const std::string_view> pieces);
 
 // The file's bytes; nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);

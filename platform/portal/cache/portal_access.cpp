@@ -1,5 +1,6 @@
 #include "platform/portal/cache/portal_access.h"
 
+#include "common/atomic_file.h"
 #include "common/com/guard.h"
 #include "platform/portal/cache/cache_files.h"
 #include "platform/portal/cache/portal_cache_state.h"
@@ -89,7 +90,7 @@ HResult TPortalAccess::DownloadAttachment(IPRT_Attachment* attachment, WideStrin
             std::filesystem::path folder = PortalCacheFolder() / "attachments";
             std::filesystem::create_directories(folder);
             std::filesystem::path file = folder / SafeAttachmentFileName(guid, name.ToUtf8());
-            WritePrivateFile(file, answer.Body);
+            WriteFileAtomically(file, answer.Body, kPrivateFileMode);
             *path = WideString::FromUtf8(file.string());
         } catch (const std::exception& failure) {
             State().Report("attachment " + name.ToUtf8() + " not downloaded: " + failure.what());

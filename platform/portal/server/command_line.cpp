@@ -1,6 +1,7 @@
 #include "platform/portal/server/command_line.h"
 
-#include <charconv>
+#include <optional>
+#include <vector>
 
 namespace ostrel {
 
@@ -12,82 +13,63 @@ const char* const kServerUsage =
 
 namespace {
 
-bool ParseNumber(const std::string& text, int low, int high, int& value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && value >= low &&
-           value <= high;
+int ParseHours(const std::string& text) {
+    std::optional<int64_t> hours = TryParseNumber(text, 1, 24 * 366);
+    if (!hours) {
+        throw EUsageError("--session-hours takes a number of hours, got " + text);
+    }
+    return static_cast<int>(*hours);
 }
 
-bool ParseListen(const std::string& text, TServerCommand& command) {
+void ParseListen(const std::string& text, TServerCommand& command) {
     size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0) {
-        return false;
+    std::optional<int64_t> port;
+    if (colon != std::string::npos && colon != 0) {
+        port = TryParseNumber(std::string_view(text).substr(colon + 1), 0, 65535);
+    }
+    if (!port) {
+        throw EUsageError("--listen takes HOST:PORT, got " + text);
     }
     command.ListenHost = text.substr(0, colon);
-    return ParseNumber(text.substr(colon + 1), 0, 65535, command.ListenPort);
+    command.ListenPort = static_cast<int>(*port);
 }
 
 } // namespace
 
-std::optional<TServerCommand> ParseServerCommand(const std::vector<std::string>& arguments,
-                                                 std::string& error) {
+TServerCommand ParseServerCommand(const TArguments& arguments) {
     TServerCommand command;
     bool initDemo = false;
     std::vector<std::string> words;
     std::optional<std::string> role;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        auto value = [&]() -> const std::string* {
-            if (i + 1 >= arguments.size()) {
-                error = argument + " needs a value";
-                return nullptr;
-            }
-            return &arguments[++i];
-        };
-        const std::string* given = nullptr;
         if (argument == "--init-demo") {
             initDemo = true;
-        } else if (argument == "--db" || argument == "--listen" || argument == "--session-hours" ||
-                   argument == "--passwords-file" || argument == "--role") {
-            if ((given = value()) == nullptr) {
-                return std::nullopt;
-            }
-            int hours = 0;
-            if (argument == "--db") {
-                command.DatabasePath = *given;
-            } else if (argument == "--listen" && !ParseListen(*given, command)) {
-                error = "--listen takes HOST:PORT, got " + *given;
-                return std::nullopt;
-            } else if (argument == "--session-hours") {
-                if (!ParseNumber(*given, 1, 24 * 366, hours)) {
-                    error = "--session-hours takes a number of hours, got " + *given;
-                    return std::nullopt;
-                }
-                command.SessionLifetime = std::chrono::hours(hours);
-            } else if (argument == "--passwords-file") {
-                command.PasswordsPath = *given;
-            } else if (argument == "--role") {
-                role = *given;
-            }
+        } else if (argument == "--db") {
+            command.DatabasePath = TakeValue(arguments, i);
+        } else if (argument == "--listen") {
+            ParseListen(TakeValue(arguments, i), command);
+        } else if (argument == "--session-hours") {
+            command.SessionLifetime = std::chrono::hours(ParseHours(TakeValue(arguments, i)));
+        } else if (argument == "--passwords-file") {
+            command.PasswordsPath = TakeValue(arguments, i);
+        } else if (argument == "--role") {
+            role = TakeValue(arguments, i);
         } else if (argument.starts_with("--")) {
-            error = "unknown option " + argument;
-            return std::nullopt;
+            throw EUsageError("unknown option " + argument);
         } else {
             words.push_back(argument);
         }
     }
     if (command.DatabasePath.empty()) {
-        error = "--db FILE is required";
-        return std::nullopt;
+        throw EUsageError("--db FILE is required");
     }
     if (!words.empty()) {
         if (words.size() != 3 || words[0] != "user" || words[1] != "add" || initDemo) {
-            error = "unknown command";
-            return std::nullopt;
+            throw EUsageError("unknown command");
         }
         if (role != "operator" && role != "editor") {
-            error = "user add needs --role operator or --role editor";
-            return std::nullopt;
+            throw EUsageError("user add needs --role operator or --role editor");
         }
         command.Action = TServerCommand::TAction::AddUser;
         command.UserName = words[2];
@@ -95,8 +77,7 @@ std::optional<TServerCommand> ParseServerCommand(const std::vector<std::string>&
         return command;
     }
     if (role) {
-        error = "--role belongs to user add";
-        return std::nullopt;
+        throw EUsageError("--role belongs to user add");
     }
     if (initDemo) {
         command.Action = TServerCommand::TAction::InitDemo;

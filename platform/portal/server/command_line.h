@@ -1,12 +1,11 @@
 // The epm-server command line.
 #pragma once
 
+#include "common/command_line.h"
 #include "platform/portal/server/portal_store.h"
 
 #include <chrono>
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace ostrel {
 
@@ -26,9 +25,8 @@ struct TServerCommand {
     TAccountRole Role = TAccountRole::Operator;
 };
 
-// The command, or nothing with the reason in error.
-std::optional<TServerCommand> ParseServerCommand(const std::vector<std::string>& arguments,
-                                                 std::string& error);
+// The command; EUsageError saying what is wrong otherwise.
+TServerCommand ParseServerCommand(const TArguments& arguments);
 
 extern const char* const kServerUsage;
 

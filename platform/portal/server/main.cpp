@@ -2,29 +2,19 @@
 #include "platform/portal/server/secrets.h"
 #include "platform/portal/server/server_commands.h"
 
-#include <iostream>
-
 int main(int argc, char** argv) {
     using namespace ostrel;
-    std::string error;
-    std::optional<TServerCommand> command =
-        ParseServerCommand(std::vector<std::string>(argv + 1, argv + argc), error);
-    if (!command) {
-        std::cerr << "epm-server: " << error << "\n" << kServerUsage;
-        return 2;
-    }
-    try {
+    return RunReportingFailures("epm-server", kServerUsage, [&] {
+        TServerCommand command = ParseServerCommand(TArguments(argv + 1, argv + argc));
         InitialiseSecrets();
-        switch (command->Action) {
+        switch (command.Action) {
         case TServerCommand::TAction::InitDemo:
-            return InitDemoCommand(*command);
+            return InitDemoCommand(command);
         case TServerCommand::TAction::AddUser:
-            return AddUserCommand(*command);
+            return AddUserCommand(command);
         case TServerCommand::TAction::Serve:
-            return ServeCommand(*command);
+            return ServeCommand(command);
         }
-    } catch (const std::exception& failure) {
-        std::cerr << "epm-server: " << failure.what() << std::endl;
-    }
-    return 1;
+        return kExitFailure;
+    });
 }

@@ -3,14 +3,17 @@
 // one-time-programmable memory, the switch status byte and the injected
 // faults.
 #include "api/onewire/tmex.h"
-#include "platform/onewire/atomic_file.h"
+#include "platform/onewire/interrupted_write.h"
 #include "platform/onewire/port_setting.h"
+#include "tests/common/file_size_limit.h"
 #include "tests/platform/onewire/temporary_port.h"
 
 #include <array>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 namespace ostrel::testing {
 namespace {
@@ -43,6 +46,16 @@ std::array<int16_t, 8> Words(const TRom& rom) {
 class DriverTest : public ::testing::Test {
 protected:
     void* State() { return state_.data(); }
+
+    // The names in the port's folder, so that a temporary file left beside
+    // the state file shows.
+    std::set<std::string> FolderNames() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(port_.Folder())) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
 
     // Addresses the chip in session; the test fails when it cannot.
     void Select(const TSession& session, const TChip& chip) {
@@ -328,15 +341,20 @@ TEST_F(DriverTest, AStateFileThatCannotBeReadOpensNoSession) {
 TEST_F(DriverTest, AChangeThatCannotBeSavedIsNotMade) {
     port_.Save(TPortState{{NewChip(kFamilyDs2406, 1)}, {}});
     const std::string before = port_.Text();
-    std::filesystem::create_directory(TemporaryFileFor(port_.File()));
+    const std::set<std::string> names = FolderNames();
     std::array<uint8_t, 32> zeros{};
     uint8_t mode = 8;
     TSession session;
     Select(session, port_.Load().Chips[0]);
-    EXPECT_EQ(TMProgramBlock(session.Handle(), State(), zeros.data(), 32, 0, &mode),
-              TM_ERROR_STATE_NOT_SAVED);
+    {
+        // The disk is full: the new state file cannot be written.
+        TFileSizeLimit full(/*bytes=*/16);
+        EXPECT_EQ(TMProgramBlock(session.Handle(), State(), zeros.data(), 32, 0, &mode),
+                  TM_ERROR_STATE_NOT_SAVED);
+    }
     EXPECT_EQ(ReadPage(session, 0)[0], 0xFF);
     EXPECT_EQ(port_.Text(), before);
+    EXPECT_EQ(FolderNames(), names) << "no temporary file is left";
 }
 
 using DriverDeathTest = DriverTest;
@@ -346,6 +364,7 @@ TEST_F(DriverDeathTest, AWriteCutOffHalfWayLeavesTheOldStateFile) {
     state.Faults.InterruptNextWrite = true;
     port_.Save(state);
     const std::string before = port_.Text();
+    const std::set<std::string> names = FolderNames();
     std::array<uint8_t, 32> zeros{};
     uint8_t mode = 8;
     EXPECT_EXIT(
@@ -356,7 +375,7 @@ TEST_F(DriverDeathTest, AWriteCutOffHalfWayLeavesTheOldStateFile) {
         },
         ::testing::ExitedWithCode(kInterruptedWriteExitStatus), "");
     EXPECT_EQ(port_.Text(), before);
-    EXPECT_TRUE(std::filesystem::exists(TemporaryFileFor(port_.File())));
+    EXPECT_EQ(FolderNames().size(), names.size() + 1) << "the cut-off write's temporary file";
     EXPECT_EQ(PageBytes(port_.Load().Chips[0], 0), std::string(32, '\xFF'));
 
     state.Faults.InterruptNextWrite = false;
@@ -367,7 +386,6 @@ TEST_F(DriverDeathTest, AWriteCutOffHalfWayLeavesTheOldStateFile) {
         EXPECT_EQ(TMProgramBlock(session.Handle(), State(), zeros.data(), 32, 0, &mode), 32);
     }
     EXPECT_EQ(PageBytes(port_.Load().Chips[0], 0), std::string(32, '\0'));
-    EXPECT_FALSE(std::filesystem::exists(TemporaryFileFor(port_.File())));
 }
 
 } // namespace

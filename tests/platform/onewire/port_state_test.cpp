@@ -1,11 +1,9 @@
-// The port state behind the simulated driver: ROM codes, the state file's
-// JSON form and replacing a file atomically.
-#include "platform/onewire/atomic_file.h"
+// The port state behind the simulated driver: ROM codes and the state file's
+// JSON form.
 #include "platform/onewire/port_state.h"
 #include "tests/platform/onewire/temporary_port.h"
 
 #include <algorithm>
-#include <fstream>
 #include <gtest/gtest.h>
 
 namespace ostrel::onewire_sim {
@@ -64,20 +62,6 @@ TEST(PortStateTest, ReportsWhatIsWrongWithAStateFile) {
             EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
         }
     }
-}
-
-TEST(AtomicFileTest, ReplacesTheContentAndLeavesNoTemporaryFile) {
-    testing::TTemporaryPort folder;
-    std::filesystem::path file = folder.Folder() / "data.txt";
-    WriteFileAtomically(file, "first");
-    WriteFileAtomically(file, "second");
-    std::ifstream in(file);
-    std::string content;
-    std::getline(in, content);
-    EXPECT_EQ(content, "second");
-    EXPECT_FALSE(std::filesystem::exists(TemporaryFileFor(file)));
-    EXPECT_THROW(WriteFileAtomically(folder.Folder() / "missing" / "data.txt", "x"),
-                 std::system_error);
 }
 
 } // namespace

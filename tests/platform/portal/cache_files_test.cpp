@@ -1,3 +1,4 @@
+#include "common/atomic_file.h"
 #include "platform/portal/cache/cache_files.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +43,8 @@ TEST(CacheFilesTest, FilesAndTheFolderAreTheUsersAlone) {
     ASSERT_EQ(stat(cache.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
-    WritePrivateFile(cache / "file", "first");
-    WritePrivateFile(cache / "file", "second");
+    WriteFileAtomically(cache / "file", "first", kPrivateFileMode);
+    WriteFileAtomically(cache / "file", "second", kPrivateFileMode);
     ASSERT_EQ(stat((cache / "file").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(ReadWholeFile(cache / "file"), "second");

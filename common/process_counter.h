@@ -1,5 +1,5 @@
-// TProcessControl: the module's counter that the host reads, raises, lowers
-// and sets. Starts at 0.
+// TProcessCounter: a server module's process control, a counter the host may
+// read, raise, lower and set. Starts at 0.
 #pragma once
 
 #include "api/host/server_module.h"
@@ -7,7 +7,7 @@
 
 namespace ostrel {
 
-class TProcessControl : public TComObject<IProcessControl> {
+class TProcessCounter : public TComObject<IProcessControl> {
 public:
     HResult GetCount(int32_t* count) override;
     HResult Increment() override;

@@ -1,27 +1,27 @@
-#include "plugin/process_control.h"
+#include "common/process_counter.h"
 
 #include "common/com/guard.h"
 
 namespace ostrel {
 
-HResult TProcessControl::GetCount(int32_t* count) {
+HResult TProcessCounter::GetCount(int32_t* count) {
     return GuardCall([&] {
         RequirePointer(count);
         *count = count_;
     });
 }
 
-HResult TProcessControl::Increment() {
+HResult TProcessCounter::Increment() {
     ++count_;
     return S_OK;
 }
 
-HResult TProcessControl::Decrement() {
+HResult TProcessCounter::Decrement() {
     --count_;
     return S_OK;
 }
 
-HResult TProcessControl::SetCount(int32_t count) {
+HResult TProcessCounter::SetCount(int32_t count) {
     count_ = count;
     return S_OK;
 }
