@@ -20,6 +20,22 @@ bool IsPass(const WideString& result) {
     return SameAsciiText(result, WideString(u"Pass"));
 }
 
+// Every field of source through its AssignTo, which also copies what makes a
+// record itself; copy keeps its own GUID, OwnerGUID, dates and InstanceName.
+void CopyElementFields(IEPM_TestElement* source, IEPM_TestElement* copy) {
+    WideString guid = Text(copy, &IEPM_TestElement::GetGUID);
+    WideString owner = Text(copy, &IEPM_TestElement::GetOwnerGUID);
+    WideString name = Text(copy, &IEPM_TestElement::GetInstanceName);
+    TDateTime modified = Field(copy, &IEPM_TestElement::GetLastModifiedDate);
+    TDateTime refreshed = Field(copy, &IEPM_TestElement::GetLastRefreshed);
+    CheckStatus(source->AssignTo(copy), "AssignTo");
+    CheckStatus(copy->SetGUID(guid));
+    CheckStatus(copy->SetOwnerGUID(owner));
+    CheckStatus(copy->SetInstanceName(name));
+    CheckStatus(copy->SetLastModifiedDate(modified));
+    CheckStatus(copy->SetLastRefreshed(refreshed));
+}
+
 // Hashes a GUID text, so that the maps below are searched with a view of a
 // record's text without copying it.
 struct TTextHash {
@@ -358,34 +374,7 @@ void TOstrel::CloneTestStage(IEPM_TestStage* stage) {
         if (!element) {
             continue;
         }
-        IEPM_TestElement* s = source.Get();
-        CheckStatus(element->SetDescription(Text(s, &IEPM_TestElement::GetDescription)));
-        CheckStatus(element->SetIndex(Text(s, &IEPM_TestElement::GetIndex)));
-        CheckStatus(element->SetTestStageGUID(Text(s, &IEPM_TestElement::GetTestStageGUID)));
-        CheckStatus(element->SetTestGUID(Text(s, &IEPM_TestElement::GetTestGUID)));
-        CheckStatus(
-            element->SetDownloadDevice_Board(Text(s, &IEPM_TestElement::GetDownloadDevice_Board)));
-        CheckStatus(
-            element->SetDownloadDevice_Hard(Text(s, &IEPM_TestElement::GetDownloadDevice_Hard)));
-        CheckStatus(
-            element->SetDownloadDevice_Soft(Text(s, &IEPM_TestElement::GetDownloadDevice_Soft)));
-        CheckStatus(element->SetDownloadFilename_Board(
-            Text(s, &IEPM_TestElement::GetDownloadFilename_Board)));
-        CheckStatus(element->SetDownloadFilename_Hard(
-            Text(s, &IEPM_TestElement::GetDownloadFilename_Hard)));
-        CheckStatus(element->SetDownloadFilename_Soft(
-            Text(s, &IEPM_TestElement::GetDownloadFilename_Soft)));
-        CheckStatus(element->SetDownloadAddress_Board(
-            Text(s, &IEPM_TestElement::GetDownloadAddress_Board)));
-        CheckStatus(
-            element->SetDownloadAddress_Soft(Text(s, &IEPM_TestElement::GetDownloadAddress_Soft)));
-        CheckStatus(element->SetDownloadLocation_Board(
-            Text(s, &IEPM_TestElement::GetDownloadLocation_Board)));
-        CheckStatus(
-            element->SetDownloadFlashWrite(Field(s, &IEPM_TestElement::GetDownloadFlashWrite)));
-        CheckStatus(element->SetKind(Field(s, &IEPM_TestElement::GetKind)));
-        CheckStatus(element->SetDownloadReset(Field(s, &IEPM_TestElement::GetDownloadReset)));
-        CheckStatus(element->SetTestIdentifier(Field(s, &IEPM_TestElement::GetTestIdentifier)));
+        CopyElementFields(source.Get(), element.Get());
         CheckStatus(element->SetTestStageGUID(newStageGuid));
         CheckStatus(elementList->AddObjectsItem(element.Get()));
         ++copies;

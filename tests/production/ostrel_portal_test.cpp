@@ -319,6 +319,54 @@ TEST_F(OstrelPortalTest, RecordingAResultAndTheProgramme) {
     EXPECT_EQ(refocused->Child(0)->Text(kTestsType), "EPM_TestResult");
 }
 
+// The elements of the stage copy, as the server now holds them, carry every
+// field of the source stage's elements but their own GUID and InstanceName,
+// and belong to the copy.
+void ExpectCopiedElements(TOstrel& ostrel, IEPM_TestStage* source, const WideString& copyGuid) {
+    TRecords<IEPM_TestElement> originals;
+    ostrel.GetStageElements(source, originals);
+    ostrel.LoadProductionData(1);
+    ComPtr<IEPM_TestStage> copy = ostrel.FindTestStageByGUID(copyGuid);
+    ASSERT_TRUE(copy);
+    TRecords<IEPM_TestElement> copies;
+    ostrel.GetStageElements(copy.Get(), copies);
+    ASSERT_EQ(copies.size(), originals.size());
+    using TText = HResult (IEPM_TestElement::*)(WideString*);
+    const TText kCopied[] = {&IEPM_TestElement::GetTestGUID,
+                             &IEPM_TestElement::GetDescription,
+                             &IEPM_TestElement::GetIndex,
+                             &IEPM_TestElement::GetDownloadDevice_Board,
+                             &IEPM_TestElement::GetDownloadDevice_Hard,
+                             &IEPM_TestElement::GetDownloadDevice_Soft,
+                             &IEPM_TestElement::GetDownloadFilename_Board,
+                             &IEPM_TestElement::GetDownloadFilename_Hard,
+                             &IEPM_TestElement::GetDownloadFilename_Soft,
+                             &IEPM_TestElement::GetDownloadAddress_Board,
+                             &IEPM_TestElement::GetDownloadAddress_Soft,
+                             &IEPM_TestElement::GetDownloadLocation_Board};
+    for (size_t i = 0; i < copies.size(); ++i) {
+        IEPM_TestElement* original = originals[i].Get();
+        IEPM_TestElement* element = copies[i].Get();
+        SCOPED_TRACE(Utf8(original, &IEPM_TestElement::GetDescription));
+        for (TText field : kCopied) {
+            EXPECT_EQ(Utf8(element, field), Utf8(original, field));
+        }
+        EXPECT_EQ(Field(element, &IEPM_TestElement::GetKind),
+                  Field(original, &IEPM_TestElement::GetKind));
+        EXPECT_EQ(Field(element, &IEPM_TestElement::GetDownloadFlashWrite),
+                  Field(original, &IEPM_TestElement::GetDownloadFlashWrite));
+        EXPECT_EQ(Field(element, &IEPM_TestElement::GetDownloadReset),
+                  Field(original, &IEPM_TestElement::GetDownloadReset));
+        EXPECT_EQ(Field(element, &IEPM_TestElement::GetTestIdentifier),
+                  Field(original, &IEPM_TestElement::GetTestIdentifier));
+        EXPECT_EQ(Text(element, &IEPM_TestElement::GetTestStageGUID), copyGuid);
+        EXPECT_NE(Text(element, &IEPM_TestElement::GetGUID),
+                  Text(original, &IEPM_TestElement::GetGUID));
+        EXPECT_EQ(Utf8(element, &IEPM_TestElement::GetInstanceName), "");
+        EXPECT_NE(Utf8(original, &IEPM_TestElement::GetInstanceName), "");
+    }
+}
+
 TEST_F(OstrelPortalTest, MaintenanceNeedsAnEditor) {
     SignInAs("operator");
     auto stageOf = [&](const char* kind, int index) {
@@ -346,6 +394,7 @@ TEST_F(OstrelPortalTest, MaintenanceNeedsAnEditor) {
     Ostrel().GetKindStages(Kind("DB-IO8").Get(), stages);
     EXPECT_EQ(Names(stages, &IEPM_TestStage::GetStageName),
               (std::vector<std::string>{"Registration", "Test", "Copy of Test"}));
+    ExpectCopiedElements(Ostrel(), source.Get(), Text(stages.at(2), &IEPM_TestStage::GetGUID));
 
     // Declining asks once and sends nothing.
     fakes_.Messages.DefaultAnswer = false;
