@@ -2,19 +2,13 @@
 
 #include "common/ascii_text.h"
 #include "common/services/services.h"
+#include "common/vendor_code.h"
 #include "identification/identity_page_rules.h"
+#include "production/host_client.h"
 #include "production/production_texts.h"
 #include "production/record_access.h"
 
 namespace ostrel {
-
-int32_t ReadVendorCode() {
-    return Settings().ReadInteger("Ostrel", "General", "VendorId", 1);
-}
-
-void WriteVendorCode(int32_t value) {
-    Settings().WriteInteger("Ostrel", "General", "VendorId", value);
-}
 
 TEPM_OneWireManager::TEPM_OneWireManager(IEPM_BoardKind* boardKind, TOstrel& controller)
     : Controller(controller), BoardKind(boardKind) {
@@ -24,7 +18,7 @@ TEPM_OneWireManager::TEPM_OneWireManager(IEPM_BoardKind* boardKind, TOstrel& con
         if (!batches.empty()) {
             Batch = batches.front();
         }
-        CheckStatus(BoardKind->SetVendorID(ReadVendorCode()));
+        CheckStatus(BoardKind->SetVendorID(ReadVendorCode(RequireHostClient())));
         VendorId = Field(BoardKind, &IEPM_BoardKind::GetVendorID);
     }
     if (Batch) {

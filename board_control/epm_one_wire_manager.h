@@ -12,9 +12,11 @@ namespace ostrel {
 
 class TEPM_OneWireManager : public TOneWireManager {
 public:
-    // Takes the kind's first open batch and the vendor code preference, then
-    // discovers the port once and makes the chain quiet. Without a kind the
-    // manager is never ready to program.
+    // Takes the kind's first open batch and the vendor code from the host's
+    // options, then discovers the port once and makes the chain quiet.
+    // Without a kind the manager is never ready to program. Throws
+    // std::logic_error without a host client and EStatusError when the
+    // host's store fails.
     TEPM_OneWireManager(IEPM_BoardKind* boardKind, TOstrel& controller);
 
     // Discovers the port anew.
@@ -39,10 +41,5 @@ public:
     int32_t VendorId = -1;
     int32_t BatchId = -1;
 };
-
-// The vendor code preference: "VendorId" in section "General" of server
-// "Ostrel", 1 when absent.
-int32_t ReadVendorCode();
-void WriteVendorCode(int32_t value);
 
 } // namespace ostrel

@@ -1,6 +1,7 @@
 #include "plugin/ostrel_preferences_form.h"
 
-#include "plugin/vendor_code.h"
+#include "common/vendor_code.h"
+#include "production/host_client.h"
 #include "station/spin_edit.h"
 
 #include <QGridLayout>
@@ -41,15 +42,15 @@ TOstrel_PreferencesForm::TOstrel_PreferencesForm(QWidget* parent)
 }
 
 void TOstrel_PreferencesForm::DoSave() {
-    WriteVendorCode(vendorEdit_->Value());
+    WriteVendorCode(RequireHostClient(), vendorEdit_->Value());
 }
 
 void TOstrel_PreferencesForm::DoLoad() {
-    vendorEdit_->SetValue(ReadVendorCode());
+    vendorEdit_->SetValue(ReadVendorCode(RequireHostClient()));
 }
 
 void TOstrel_PreferencesForm::DoRestoreDefaults() {
-    WriteVendorCode(kDefaultVendorCode);
+    WriteVendorCode(RequireHostClient(), kDefaultVendorCode);
 }
 
 } // namespace ostrel

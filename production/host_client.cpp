@@ -1,5 +1,7 @@
 #include "production/host_client.h"
 
+#include <stdexcept>
+
 namespace ostrel {
 
 namespace {
@@ -11,6 +13,13 @@ IClient*& Client() {
 
 IClient* HostClient() {
     return Client();
+}
+
+IClient& RequireHostClient() {
+    if (Client() == nullptr) {
+        throw std::logic_error("no host client");
+    }
+    return *Client();
 }
 
 void SetHostClient(IClient* client) {

@@ -8,6 +8,8 @@
 namespace ostrel {
 
 IClient* HostClient();
+// The host's client; std::logic_error "no host client" without one.
+IClient& RequireHostClient();
 void SetHostClient(IClient* client);
 
 } // namespace ostrel

@@ -1,12 +1,14 @@
 // The EPM 1-Wire manager on a simulated port, with the production controller
 // signed in to a real epm-server holding the demonstration factory (board
-// kind QB-KX2, open batch AB-0000012).
+// kind QB-KX2, open batch AB-0000012) and a host keeping the vendor code.
 #include "board_control/epm_one_wire_manager.h"
 #include "common/testing/fake_services.h"
 #include "identification/identity_record.h"
+#include "production/host_client.h"
 #include "production/record_access.h"
 #include "tests/platform/onewire/temporary_port.h"
 #include "tests/production/demo_portal_suite.h"
+#include "tests/production/station_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +26,17 @@ WideString W(const std::string& text) {
 class EpmOneWireManagerTest : public testing::DemoPortalSuite {
 protected:
     void SetUp() override {
+        SetHostClient(host_.Get());
         ostrel_ = ComPtr<TOstrel>(new TOstrel());
         connection_ = ostrel_->Portal().As<IPortalConnection>();
         SignInAndLoad(*ostrel_, "operator");
         kind_ = ostrel_->FindBoardKindByName(W("QB-KX2"));
         ASSERT_TRUE(kind_);
     }
-    void TearDown() override { connection_->SignOut(); }
+    void TearDown() override {
+        connection_->SignOut();
+        SetHostClient(nullptr);
+    }
 
     void Port(std::vector<onewire_sim::TChip> chips) {
         onewire_sim::TPortState state;
@@ -44,6 +50,7 @@ protected:
     }
 
     testing::FakeServices fakes_;
+    ComPtr<testing::TRecordingHost> host_{new testing::TRecordingHost()};
     TTemporaryPort port_;
     ComPtr<TOstrel> ostrel_;
     ComPtr<IPortalConnection> connection_;
@@ -66,17 +73,24 @@ TEST_F(EpmOneWireManagerTest, CreationTakesTheOpenBatchAndTheVendorCode) {
     EXPECT_EQ(withoutKind.BatchId, -1);
     EXPECT_FALSE(withoutKind.ReadyToProgram());
     EXPECT_FALSE(withoutKind.ProgramDevices());
+
+    // A chip's record cannot be taken back: without a host to ask for the
+    // vendor code there is no manager that would write one.
+    SetHostClient(nullptr);
+    EXPECT_THROW(TEPM_OneWireManager(kind_.Get(), *ostrel_), std::logic_error);
 }
 
 TEST_F(EpmOneWireManagerTest, ProgrammingWritesTheKindsRecordIntoBlankChips) {
+    host_->Options.Integers[{"Ostrel", "General", "VendorId"}] = 7;
     Port({Blank(1)});
     TEPM_OneWireManager manager(kind_.Get(), *ostrel_);
+    EXPECT_EQ(manager.VendorId, 7);
     ASSERT_TRUE(manager.ProgramDevices());
     onewire_sim::TChip chip = port_.Load().Chips[0];
     TIdentity identity = DecodeIdentity(TConstIdentityPage(chip.Data.data(), kIdentityPageSize));
     EXPECT_EQ(identity.ClassId, "QB-KX2");
     EXPECT_EQ(identity.BatchId, 12);
-    EXPECT_EQ(identity.VendorId, 1);
+    EXPECT_EQ(identity.VendorId, 7) << "the vendor code of the host's options";
     EXPECT_TRUE(fakes_.Messages.Entries.empty()) << "the manager asks nothing";
 }
 

@@ -1,48 +1,12 @@
 #include "tests/harness/harness_client.h"
 
 #include "api/host/notification_objects.h"
+#include "common/ascii_text.h"
 #include "common/com/guard.h"
 
 namespace ostrel::testing {
 
 namespace {
-class TMapReader : public TComObject<IOptionsReader> {
-public:
-    TMapReader(THarnessClient& client, std::string server) : client_(client), server_(server) {}
-    HResult ReadInteger(const WideString& section, const WideString& key, int32_t defaultValue,
-                        int32_t* value) override {
-        return GuardCall([&] {
-            RequirePointer(value);
-            auto found = client_.Options.find({server_, section.ToUtf8(), key.ToUtf8()});
-            *value = found == client_.Options.end() ? defaultValue : found->second;
-        });
-    }
-
-private:
-    THarnessClient& client_;
-    std::string server_;
-};
-
-class TMapWriter : public TComObject<IOptionsWriter> {
-public:
-    TMapWriter(THarnessClient& client, std::string server) : client_(client), server_(server) {}
-    HResult WriteInteger(const WideString& section, const WideString& key, int32_t value) override {
-        client_.Options[{server_, section.ToUtf8(), key.ToUtf8()}] = value;
-        return S_OK;
-    }
-
-private:
-    THarnessClient& client_;
-    std::string server_;
-};
-
-bool SameName(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 std::string ModuleName(IServerModule* module) {
     WideString name;
     CheckStatus(module->GetModuleName(&name), "module name");
@@ -102,14 +66,14 @@ HResult THarnessClient::GetOptionsReader(const WideString& serverName, int32_t,
                                          IOptionsReader** reader) {
     return GuardCall([&] {
         ClearOut(reader);
-        *reader = ComPtr<IOptionsReader>(new TMapReader(*this, serverName.ToUtf8())).Detach();
+        CheckStatus(Options.GetReader(serverName, reader));
     });
 }
 
 HResult THarnessClient::GetOptionsWriter(const WideString& serverName, IOptionsWriter** writer) {
     return GuardCall([&] {
         ClearOut(writer);
-        *writer = ComPtr<IOptionsWriter>(new TMapWriter(*this, serverName.ToUtf8())).Detach();
+        CheckStatus(Options.GetWriter(serverName, writer));
     });
 }
 
@@ -140,7 +104,7 @@ HResult THarnessClient::RunProcess(const WideString& processName, const WideStri
             return;
         }
         for (const ComPtr<IServerModule>& module : Modules) {
-            if (SameName(ModuleName(module.Get()), name.substr(0, colon))) {
+            if (SameAsciiText(ModuleName(module.Get()), name.substr(0, colon))) {
                 ComPtr<ICommandLauncher> launcher;
                 CheckStatus(module->GetCommandLauncher(launcher.Out()), "launcher");
                 CheckStatus(launcher->LaunchCommand(WideString::FromUtf8(name.substr(colon + 1)),
@@ -157,7 +121,7 @@ HResult THarnessClient::LoadServer(const WideString& serverName, int32_t* loaded
         ServersLoaded.push_back(serverName.ToUtf8());
         *loaded = 0;
         for (const ComPtr<IServerModule>& module : Modules) {
-            if (SameName(ModuleName(module.Get()), serverName.ToUtf8())) {
+            if (SameAsciiText(ModuleName(module.Get()), serverName.ToUtf8())) {
                 *loaded = 1;
             }
         }

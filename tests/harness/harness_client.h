@@ -1,5 +1,5 @@
-// THarnessClient: the host's IClient held in memory for tests: options in a
-// map, and a record of every notification, process run, server load and
+// THarnessClient: the host's IClient held in memory for tests: options in
+// maps, and a record of every notification, process run, server load and
 // periodic-call registration. Notifications reach the modules the harness
 // has loaded; a process of a loaded server runs through its launcher.
 #pragma once
@@ -8,11 +8,11 @@
 #include "api/host/server_module.h"
 #include "common/com/com_object.h"
 #include "common/com/com_ptr.h"
+#include "common/testing/fake_host_options.h"
 
 #include <functional>
 #include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace ostrel::testing {
@@ -70,8 +70,8 @@ public:
     // Calls the registered callback once, as the host's timer would.
     HResult FirePeriodicCall(int32_t id);
 
-    using TOptionKey = std::tuple<std::string, std::string, std::string>;
-    std::map<TOptionKey, int32_t> Options;
+    using TOptionKey = FakeHostOptions::TKey;
+    FakeHostOptions Options;
     std::vector<ComPtr<INotification>> Notifications;
     std::vector<TProcessRun> ProcessRuns;
     std::vector<std::string> ServersLoaded;

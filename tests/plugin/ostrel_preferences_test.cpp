@@ -47,9 +47,9 @@ TEST_F(OstrelPreferencesTest, LoadShowsTheStoredCodeWithinTheEditsLimits) {
     };
     for (TCase test : {TCase{std::nullopt, "1"}, TCase{1, "1"}, TCase{7, "1"}, TCase{0, "1"}}) {
         SCOPED_TRACE(test.Stored.value_or(-1));
-        host.Client().Options.erase(kVendorId);
+        host.Client().Options.Integers.erase(kVendorId);
         if (test.Stored) {
-            host.Client().Options[kVendorId] = *test.Stored;
+            host.Client().Options.Integers[kVendorId] = *test.Stored;
         }
         edit->setText("");
         EXPECT_EQ(page->Load(), S_OK);
@@ -67,14 +67,14 @@ TEST_F(OstrelPreferencesTest, TypingFiveShowsOneAndSaveStoresOne) {
     EXPECT_TRUE(Modified());
 
     EXPECT_EQ(page->Save(), S_OK);
-    EXPECT_EQ(host.Client().Options.at(kVendorId), 1);
+    EXPECT_EQ(host.Client().Options.Integers.at(kVendorId), 1);
 }
 
 TEST_F(OstrelPreferencesTest, RestoreDefaultsStoresOneAndLeavesTheEdit) {
-    host.Client().Options[kVendorId] = 9;
+    host.Client().Options.Integers[kVendorId] = 9;
     edit->setText("1");
     EXPECT_EQ(page->RestoreDefaults(), S_OK);
-    EXPECT_EQ(host.Client().Options.at(kVendorId), 1);
+    EXPECT_EQ(host.Client().Options.Integers.at(kVendorId), 1);
     EXPECT_EQ(edit->text().toStdString(), "1");
 }
 

@@ -5,6 +5,7 @@
 
 #include "api/host/client.h"
 #include "common/com/com_object.h"
+#include "common/testing/fake_host_options.h"
 #include "common/testing/fake_services.h"
 #include "production/ostrel.h"
 #include "tests/platform/fpga/bench_test_support.h"
@@ -18,9 +19,9 @@
 
 namespace ostrel::testing {
 
-// A host that loads the server "Morlix" from the build tree as a host does
-// and records the notifications it is asked to broadcast and the processes
-// it is asked to run.
+// A host that loads the server "Morlix" from the build tree as a host does,
+// keeps its options in memory and records the notifications it is asked to
+// broadcast and the processes it is asked to run.
 class TRecordingHost : public TComObject<IClient> {
 public:
     struct TProcess {
@@ -31,10 +32,12 @@ public:
 
     HResult GetMainWindowHandle(TWindowHandle*) override { return E_NOTIMPL; }
     HResult BroadcastNotification(INotification* notification) override;
-    HResult GetOptionsReader(const WideString&, int32_t, IOptionsReader**) override {
-        return E_NOTIMPL;
+    HResult GetOptionsReader(const WideString& server, int32_t, IOptionsReader** reader) override {
+        return Options.GetReader(server, reader);
     }
-    HResult GetOptionsWriter(const WideString&, IOptionsWriter**) override { return E_NOTIMPL; }
+    HResult GetOptionsWriter(const WideString& server, IOptionsWriter** writer) override {
+        return Options.GetWriter(server, writer);
+    }
     HResult GetPortalConnection(IHostPortal**) override { return E_NOTIMPL; }
     HResult GetRecordEditingMode(bool*) override { return E_NOTIMPL; }
     HResult RunProcess(const WideString& processName, const WideString& parameters,
@@ -47,6 +50,7 @@ public:
     HResult GetImmediateRelease(bool*) override { return E_NOTIMPL; }
     HResult GetCommandTarget(ICommandTarget**) override { return E_NOTIMPL; }
 
+    FakeHostOptions Options;
     std::vector<std::string> LoadedServers;
     // Codes of the workspace notifications broadcast.
     std::vector<int32_t> KorvidCodes;
