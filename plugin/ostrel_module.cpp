@@ -6,6 +6,7 @@
 #include "plugin/ostrel_preferences_form.h"
 #include "plugin/ostrel_processes.h"
 #include "plugin/production_test_document.h"
+#include "plugin/services/plugin_services.h"
 #include "plugin/startup_message.h"
 
 namespace ostrel {
@@ -17,8 +18,11 @@ TOstrelModule::TOstrelModule(IClient* client) : TServerModule(client, u"Ostrel")
         CheckStatus(client->GetMainWindowHandle(&owner), "main window handle");
     }
     SetOwnerWindow(owner);
+    services_ = std::make_unique<TPluginServices>(client, static_cast<QWidget*>(owner));
     RegisterOstrelProcesses(Launcher());
 }
+
+TOstrelModule::~TOstrelModule() = default;
 
 ComPtr<IServerDocument> TOstrelModule::NewDocument(const WideString& kind,
                                                    const WideString& fileName) {

@@ -1,19 +1,23 @@
-// TOstrelModule: the plug-in's module. It registers the preferences page
-// "General" and the four processes, and holds the single production-test
-// document: the first create request makes it, later ones return it, and
-// after the host's code-8 notification for it the next request makes a new
-// one.
+// TOstrelModule: the plug-in's module. It installs the plug-in's own services
+// for its lifetime, registers the preferences page "General" and the four
+// processes, and holds the single production-test document: the first create
+// request makes it, later ones return it, and after the host's code-8
+// notification for it the next request makes a new one.
 #pragma once
 
 #include "plugin/server_module.h"
 
+#include <memory>
+
 namespace ostrel {
 
+class TPluginServices;
 class TProductionTestDocument;
 
 class TOstrelModule : public TServerModule {
 public:
     explicit TOstrelModule(IClient* client);
+    ~TOstrelModule() override;
 
     HResult ReceiveNotification(INotification* notification) override;
     HResult CreateDocument(const WideString& kind, const WideString& fileName,
@@ -26,6 +30,7 @@ private:
     // True when notification says that the held document was destroyed.
     bool DestroysHeldDocument(INotification* notification) const;
 
+    std::unique_ptr<TPluginServices> services_;
     // Not counted: the document list and the host keep the document alive;
     // the document clears it when it goes.
     TProductionTestDocument* document_ = nullptr;

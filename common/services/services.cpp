@@ -9,7 +9,7 @@
 namespace ostrel {
 
 namespace {
-TServiceSet& Current() {
+TServiceSet& Defaults() {
     static TConsoleOperatorMessages messages(std::cerr);
     static TSystemClock clock;
     static TNoBusyCursor cursor;
@@ -21,70 +21,78 @@ TServiceSet& Current() {
     return set;
 }
 
-template <class T> T& Require(T* service, const char* name) {
+TServiceSet& Installed() {
+    static TServiceSet set;
+    return set;
+}
+
+// The installed service when there is one, else the default; throws when
+// neither is there.
+template <class T> T& Require(T* TServiceSet::*member, const char* name) {
+    T* service = Installed().*member != nullptr ? Installed().*member : Defaults().*member;
     if (service == nullptr) {
         throw std::logic_error(std::string("no ") + name + " service is installed");
     }
     return *service;
 }
+
+// Replaces the members of target that set gives.
+void Overlay(TServiceSet& target, const TServiceSet& set) {
+    auto take = [](auto*& into, auto* from) {
+        if (from != nullptr) {
+            into = from;
+        }
+    };
+    take(target.Messages, set.Messages);
+    take(target.Clock, set.Clock);
+    take(target.Cursor, set.Cursor);
+    take(target.Browser, set.Browser);
+    take(target.Workstation, set.Workstation);
+    take(target.Settings, set.Settings);
+    take(target.EventLoop, set.EventLoop);
+    take(target.PrinterDialog, set.PrinterDialog);
+}
 } // namespace
 
 IOperatorMessages& OperatorMessages() {
-    return Require(Current().Messages, "operator messages");
+    return Require(&TServiceSet::Messages, "operator messages");
 }
 IClock& Clock() {
-    return Require(Current().Clock, "clock");
+    return Require(&TServiceSet::Clock, "clock");
 }
 IBusyCursor& BusyCursor() {
-    return Require(Current().Cursor, "busy cursor");
+    return Require(&TServiceSet::Cursor, "busy cursor");
 }
 IWebBrowser& WebBrowser() {
-    return Require(Current().Browser, "web browser");
+    return Require(&TServiceSet::Browser, "web browser");
 }
 IWorkstation& Workstation() {
-    return Require(Current().Workstation, "workstation");
+    return Require(&TServiceSet::Workstation, "workstation");
 }
-
 ISettings& Settings() {
-    return Require(Current().Settings, "settings");
+    return Require(&TServiceSet::Settings, "settings");
 }
 IEventLoop& EventLoop() {
-    return Require(Current().EventLoop, "event loop");
+    return Require(&TServiceSet::EventLoop, "event loop");
 }
 IPrinterSettingsDialog& PrinterSettingsDialog() {
-    return Require(Current().PrinterDialog, "printer settings dialog");
+    return Require(&TServiceSet::PrinterDialog, "printer settings dialog");
 }
 
-TScopedServices::TScopedServices(const TServiceSet& set) : previous_(Current()) {
-    TServiceSet& current = Current();
-    if (set.Messages) {
-        current.Messages = set.Messages;
-    }
-    if (set.Clock) {
-        current.Clock = set.Clock;
-    }
-    if (set.Cursor) {
-        current.Cursor = set.Cursor;
-    }
-    if (set.Browser) {
-        current.Browser = set.Browser;
-    }
-    if (set.Workstation) {
-        current.Workstation = set.Workstation;
-    }
-    if (set.Settings) {
-        current.Settings = set.Settings;
-    }
-    if (set.EventLoop) {
-        current.EventLoop = set.EventLoop;
-    }
-    if (set.PrinterDialog) {
-        current.PrinterDialog = set.PrinterDialog;
-    }
+TScopedServices::TScopedServices(const TServiceSet& set) : previous_(Installed()) {
+    Overlay(Installed(), set);
 }
 
 TScopedServices::~TScopedServices() {
-    Current() = previous_;
+    Installed() = previous_;
+}
+
+TScopedDefaultServices::TScopedDefaultServices(const TServiceSet& set) : previous_(Defaults()) {
+    Overlay(Defaults(), set);
+}
+
+TScopedDefaultServices::~TScopedDefaultServices() {
+    Defaults() = previous_;
 }
 
 } // namespace ostrel

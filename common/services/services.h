@@ -1,8 +1,9 @@
-// The process-wide set of services. A process starts with console messages,
-// the system clock, a cursor that shows nothing, the Linux workstation
-// identity, settings held in memory, no event loop to run and no printer
-// settings dialog; the host application, the tool and tests install their own
-// set with TScopedServices.
+// The process-wide set of services, in two layers. The defaults: a process
+// starts with console messages, the system clock, a cursor that shows
+// nothing, the Linux workstation identity, settings held in memory, no event
+// loop to run and no printer settings dialog; the plug-in replaces them with its own while its module
+// exists (TScopedDefaultServices). Above them, services installed for a
+// scope (TScopedServices: tests' fakes) come first whenever they are there.
 #pragma once
 
 #include "common/services/busy_cursor.h"
@@ -37,14 +38,28 @@ ISettings& Settings();
 IEventLoop& EventLoop();
 IPrinterSettingsDialog& PrinterSettingsDialog();
 
-// Installs the non-null members of a set for the lifetime of the scope and
-// restores the previous set afterwards.
+// Installs the non-null members of a set above the defaults for the lifetime
+// of the scope and restores the previous installed set afterwards.
 class TScopedServices {
 public:
     explicit TScopedServices(const TServiceSet& set);
     ~TScopedServices();
     TScopedServices(const TScopedServices&) = delete;
     TScopedServices& operator=(const TScopedServices&) = delete;
+
+private:
+    TServiceSet previous_;
+};
+
+// Replaces the defaults with the non-null members of a set for the lifetime
+// of the scope and restores the previous defaults afterwards. Services
+// installed with TScopedServices still come first.
+class TScopedDefaultServices {
+public:
+    explicit TScopedDefaultServices(const TServiceSet& set);
+    ~TScopedDefaultServices();
+    TScopedDefaultServices(const TScopedDefaultServices&) = delete;
+    TScopedDefaultServices& operator=(const TScopedDefaultServices&) = delete;
 
 private:
     TServiceSet previous_;

@@ -2,28 +2,22 @@
 
 #include "api/host/notification_objects.h"
 #include "common/com/guard.h"
-#include "common/services/services.h"
 #include "platform/hostapp/host_client.h"
 #include "platform/hostapp/host_commands.h"
 #include "platform/hostapp/host_portal.h"
 #include "platform/hostapp/host_window.h"
 #include "platform/hostapp/ini_options_store.h"
-#include "platform/hostapp/ini_settings.h"
 #include "platform/hostapp/messages_panel.h"
 #include "platform/hostapp/periodic_calls.h"
 #include "platform/hostapp/preferences_dialog.h"
 #include "platform/hostapp/server_modules.h"
-#include "platform/hostapp/services/qt_busy_cursor.h"
-#include "platform/hostapp/services/qt_clock.h"
-#include "platform/hostapp/services/qt_event_loop.h"
-#include "platform/hostapp/services/qt_operator_messages.h"
-#include "platform/hostapp/services/qt_web_browser.h"
 #include "platform/hostapp/sign_in_dialog.h"
 #include "platform/hostapp/startup_messages.h"
 #include "platform/hostapp/workspace/workspace_listener.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QSettings>
 #include <QStatusBar>
 
@@ -50,14 +44,7 @@ QString ToQt(const WideString& text) {
 
 struct THostApplication::TParts {
     THostOptions Options;
-    TQtClock Clock;
-    TQtBusyCursor Cursor;
-    TQtEventLoop EventLoop;
-    TQtWebBrowser Browser;
-    std::unique_ptr<TQtOperatorMessages> Messages;
-    std::unique_ptr<TScopedServices> Services;
     TIniOptionsStore Store;
-    TIniSettings Settings{Store};
     TPeriodicCalls PeriodicCalls;
     TServerModules Modules;
     std::unique_ptr<THostWindow> Window;
@@ -89,7 +76,7 @@ THostApplication::THostApplication(THostOptions options, std::unique_ptr<IPortal
             Client()->RunProcess(WideString::FromUtf8(process), WideString(), /*bytes=*/0, 0);
         Window().ShowLastProcess(QString::fromStdString(process));
         if (Failed(status)) {
-            OperatorMessages().ShowError(process + ": " + StatusText(status));
+            ShowError(process + ": " + StatusText(status));
         }
     };
     handlers.ProcessState = [this](const std::string& process) {
@@ -101,13 +88,6 @@ THostApplication::THostApplication(THostOptions options, std::unique_ptr<IPortal
         return Portal().SignedIn() ? "Signed in as " + ToQt(user) : QString("Not signed in");
     };
     p.Window = std::make_unique<THostWindow>(StationProcesses(), std::move(handlers));
-    p.Messages = std::make_unique<TQtOperatorMessages>(p.Window.get());
-    p.Services = std::make_unique<TScopedServices>(TServiceSet{.Messages = p.Messages.get(),
-                                                               .Clock = &p.Clock,
-                                                               .Cursor = &p.Cursor,
-                                                               .Browser = &p.Browser,
-                                                               .Settings = &p.Settings,
-                                                               .EventLoop = &p.EventLoop});
 
     QSettings settings(p.HostSettingsFile(), QSettings::IniFormat);
     QString address = p.Options.PortalAddress;
@@ -128,7 +108,9 @@ THostApplication::THostApplication(THostOptions options, std::unique_ptr<IPortal
         password = dialog.Password();
         return true;
     };
-    p.Portal = ComPtr<THostPortal>(new THostPortal(std::move(signIn), address, broadcast, prompt));
+    auto showError = [this](const std::string& text) { ShowError(text); };
+    p.Portal = ComPtr<THostPortal>(
+        new THostPortal(std::move(signIn), address, broadcast, prompt, showError));
 
     THostParts client;
     client.MainWindow = [this] { return static_cast<TWindowHandle>(&Window()); };
@@ -240,6 +222,10 @@ THostPortal& THostApplication::Portal() {
 }
 IServerDocument* THostApplication::Document() const {
     return parts_->Document.Get();
+}
+
+void THostApplication::ShowError(const std::string& text) {
+    QMessageBox::critical(&Window(), "Error", QString::fromStdString(text), QMessageBox::Ok);
 }
 
 void THostApplication::ShowPreferences() {

@@ -1,8 +1,7 @@
-// THostApplication: the host as a whole: its window, the Qt services, the
-// options store, the portal connection, the loaded servers and the client
-// they are given. Start loads the plug-in and shows its document's view;
-// Shutdown destroys the documents, telling every module with a code-8
-// document notification, and releases the modules.
+// THostApplication: the host as a whole: its window, the options store, the portal connection, the
+// loaded servers and the client they are given. Start loads the plug-in and shows its document's
+// view; Shutdown destroys the documents, telling every module with a code-8 document notification,
+// and releases the modules.
 #pragma once
 
 #include "api/host/server_module.h"
@@ -11,6 +10,7 @@
 
 #include <QString>
 #include <memory>
+#include <string>
 
 namespace ostrel {
 
@@ -48,6 +48,8 @@ public:
     IServerDocument* Document() const;
     // The Preferences dialog, modal.
     void ShowPreferences();
+    // A box captioned "Error" over the window, with one OK button.
+    void ShowError(const std::string& text);
 
 private:
     struct TParts;

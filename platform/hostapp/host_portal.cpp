@@ -2,14 +2,13 @@
 
 #include "api/host/notification_objects.h"
 #include "common/com/guard.h"
-#include "common/services/services.h"
 
 namespace ostrel {
 
 THostPortal::THostPortal(std::unique_ptr<IPortalSignIn> signIn, QString address,
-                         TBroadcast broadcast, TPrompt prompt)
+                         TBroadcast broadcast, TPrompt prompt, TShowError showError)
     : signIn_(std::move(signIn)), address_(std::move(address)), broadcast_(std::move(broadcast)),
-      prompt_(std::move(prompt)) {}
+      prompt_(std::move(prompt)), showError_(std::move(showError)) {}
 
 bool THostPortal::SignedIn() const {
     return signIn_ != nullptr && signIn_->SignedIn();
@@ -32,7 +31,7 @@ HResult THostPortal::SignIn(int32_t, int32_t, int32_t) {
         }
         std::string message;
         if (!SignInWith(address, user, password, message)) {
-            OperatorMessages().ShowError(message);
+            showError_(message);
         }
     });
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace ostrel {
 
@@ -20,11 +21,13 @@ public:
     using TBroadcast = std::function<void(INotification*)>;
     // Asks for address, user and password; false when the operator cancels.
     using TPrompt = std::function<bool(QString& address, QString& user, QString& password)>;
+    // Tells the operator why signing in failed.
+    using TShowError = std::function<void(const std::string& text)>;
 
     // signIn may be null: no portal cache library is available, and every
     // attempt fails saying so.
     THostPortal(std::unique_ptr<IPortalSignIn> signIn, QString address, TBroadcast broadcast,
-                TPrompt prompt);
+                TPrompt prompt, TShowError showError);
 
     HResult GetSignedIn(bool* signedIn) override;
     HResult SignIn(int32_t mode, int32_t reserved1, int32_t reserved2) override;
@@ -43,6 +46,7 @@ private:
     QString user_;
     TBroadcast broadcast_;
     TPrompt prompt_;
+    TShowError showError_;
 };
 
 } // namespace ostrel

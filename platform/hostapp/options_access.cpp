@@ -22,12 +22,29 @@ HResult TOptionsReader::ReadInteger(const WideString& section, const WideString&
     });
 }
 
+HResult TOptionsReader::ReadText(const WideString& section, const WideString& key,
+                                 const WideString& defaultValue, WideString* value) {
+    return GuardCall([&] {
+        RequirePointer(value);
+        *value = defaultValue;
+        *value =
+            WideString(store_.ReadString(serverName_, ToQt(section), ToQt(key), ToQt(defaultValue))
+                           .toStdU16String());
+    });
+}
+
 TOptionsWriter::TOptionsWriter(TIniOptionsStore& store, QString serverName)
     : store_(store), serverName_(std::move(serverName)) {}
 
 HResult TOptionsWriter::WriteInteger(const WideString& section, const WideString& key,
                                      int32_t value) {
     return GuardCall([&] { store_.WriteInteger(serverName_, ToQt(section), ToQt(key), value); });
+}
+
+HResult TOptionsWriter::WriteText(const WideString& section, const WideString& key,
+                                  const WideString& value) {
+    return GuardCall(
+        [&] { store_.WriteString(serverName_, ToQt(section), ToQt(key), ToQt(value)); });
 }
 
 } // namespace ostrel

@@ -101,3 +101,40 @@ TEST(ServicesTest, FakeSettingsAreInstalledAndRemoved) {
 
 } // namespace
 } // namespace ostrel::testing
+
+namespace ostrel::testing {
+namespace {
+
+// A plug-in replaces the defaults; services a test installs come first
+// whether they were installed before or after, and each scope restores what
+// it found.
+TEST(ServicesTest, InstalledServicesComeBeforeReplacedDefaults) {
+    IOperatorMessages* console = &OperatorMessages();
+    FakeOperatorMessages pluginMessages;
+    FakeWebBrowser pluginBrowser;
+    {
+        TScopedDefaultServices plugin({.Messages = &pluginMessages, .Browser = &pluginBrowser});
+        EXPECT_EQ(&OperatorMessages(), &pluginMessages);
+        EXPECT_EQ(&WebBrowser(), &pluginBrowser);
+        {
+            FakeServices fakes;
+            EXPECT_EQ(&OperatorMessages(), &fakes.Messages);
+            EXPECT_EQ(&WebBrowser(), &fakes.Browser);
+        }
+        EXPECT_EQ(&OperatorMessages(), &pluginMessages);
+    }
+    EXPECT_EQ(&OperatorMessages(), console);
+    EXPECT_THROW(WebBrowser(), std::logic_error);
+
+    FakeServices fakes;
+    {
+        TScopedDefaultServices plugin({.Messages = &pluginMessages});
+        EXPECT_EQ(&OperatorMessages(), &fakes.Messages);
+        OperatorMessages().ShowError("to the test");
+    }
+    EXPECT_TRUE(pluginMessages.Entries.empty());
+    EXPECT_EQ(fakes.Messages.Entries.size(), 1u);
+}
+
+} // namespace
+} // namespace ostrel::testing

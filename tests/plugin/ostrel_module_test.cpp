@@ -2,6 +2,7 @@
 // exactly as the host drives them.
 #include "api/host/entry_points.h"
 #include "api/host/notification_objects.h"
+#include "common/services/services.h"
 #include "common/testing/fake_services.h"
 #include "tests/harness/harness_host.h"
 #include "tests/plugin/recording_objects.h"
@@ -13,6 +14,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <unistd.h>
 #include <utility>
 
@@ -276,6 +278,39 @@ TEST_F(OstrelModuleTest, ModuleOffersTheGeneralPreferencesPage) {
     EXPECT_FALSE(page);
     EXPECT_EQ(pages->CreatePreferencesPage(u"general", page.Out()), S_OK);
     EXPECT_TRUE(page);
+}
+
+} // namespace
+} // namespace ostrel::testing
+
+namespace ostrel::testing {
+namespace {
+
+// The plug-in brings its own services while its module exists, whatever the
+// host installed: message boxes and a web browser instead of what a process
+// starts with, and settings kept in the host's options. Services a test
+// installs still come first; the module's end restores what was there.
+TEST(OstrelModuleServicesTest, TheModuleInstallsItsOwnServicesWhileItExists) {
+    IOperatorMessages* console = &OperatorMessages();
+    ISettings* memory = &Settings();
+    EXPECT_THROW(WebBrowser(), std::logic_error);
+    {
+        THarnessHost host;
+        EXPECT_NE(&OperatorMessages(), console);
+        EXPECT_NO_THROW(WebBrowser());
+        host.Client().Options.Texts[{"Ostrel", "General", "RecordPageBase"}] =
+            "http://records.example/";
+        EXPECT_EQ(Settings().ReadString("Ostrel", "General", "RecordPageBase", ""),
+                  "http://records.example/");
+        Settings().WriteInteger("Ostrel", "General", "VendorId", 4);
+        EXPECT_EQ(host.Client().Options.Integers.at({"Ostrel", "General", "VendorId"}), 4);
+        FakeServices fakes;
+        EXPECT_EQ(&OperatorMessages(), &fakes.Messages);
+        EXPECT_EQ(&Settings(), &fakes.Settings);
+    }
+    EXPECT_EQ(&OperatorMessages(), console);
+    EXPECT_EQ(&Settings(), memory);
+    EXPECT_THROW(WebBrowser(), std::logic_error);
 }
 
 } // namespace

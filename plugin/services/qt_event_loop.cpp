@@ -1,4 +1,4 @@
-#include "platform/hostapp/services/qt_event_loop.h"
+#include "plugin/services/qt_event_loop.h"
 
 #include <QCoreApplication>
 

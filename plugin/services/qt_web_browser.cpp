@@ -1,4 +1,4 @@
-#include "platform/hostapp/services/qt_web_browser.h"
+#include "plugin/services/qt_web_browser.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "platform/hostapp/services/qt_operator_messages.h"
+#include "plugin/services/qt_operator_messages.h"
 
 #include <QMessageBox>
 

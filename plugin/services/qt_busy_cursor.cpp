@@ -1,4 +1,4 @@
-#include "platform/hostapp/services/qt_busy_cursor.h"
+#include "plugin/services/qt_busy_cursor.h"
 
 #include <QApplication>
 

@@ -1,16 +1,19 @@
-// TIniSettings: the settings service of the host process over its INI
-// options store, so that the plug-in's parts read and write the same values
-// the host's options store keeps.
+// THostSettings: the settings service of the plug-in, kept in the host's
+// options store through the host's client, so that the plug-in's parts read
+// and write the values the host keeps. Texts go through the host's text
+// options where it has them; otherwise a read text is its default and a
+// written one is dropped.
 #pragma once
 
+#include "api/host/client.h"
 #include "common/services/settings.h"
-#include "platform/hostapp/ini_options_store.h"
 
 namespace ostrel {
 
-class TIniSettings : public ISettings {
+class THostSettings : public ISettings {
 public:
-    explicit TIniSettings(TIniOptionsStore& store) : store_(store) {}
+    // The client must outlive the settings.
+    explicit THostSettings(IClient& client) : client_(client) {}
 
     int32_t ReadInteger(const std::string& server, const std::string& section,
                         const std::string& key, int32_t defaultValue) override;
@@ -22,7 +25,7 @@ public:
                      const std::string& value) override;
 
 private:
-    TIniOptionsStore& store_;
+    IClient& client_;
 };
 
 } // namespace ostrel

@@ -1,4 +1,4 @@
-#include "platform/hostapp/services/qt_clock.h"
+#include "plugin/services/qt_clock.h"
 
 #include "common/com/date_time.h"
 
