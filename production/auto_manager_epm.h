@@ -5,7 +5,7 @@
 // derives from it.
 #pragma once
 
-#include "production/portal_cache_library.h"
+#include "api/portal/portal_cache_library.h"
 #include "production/portal_call_manager.h"
 
 namespace ostrel {

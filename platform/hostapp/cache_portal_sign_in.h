@@ -3,8 +3,8 @@
 // session is open.
 #pragma once
 
+#include "api/portal/portal_cache_library.h"
 #include "platform/hostapp/portal_sign_in.h"
-#include "production/portal_cache_library.h"
 
 namespace ostrel {
 

@@ -1,4 +1,4 @@
-#include "production/portal_cache_library.h"
+#include "api/portal/portal_cache_library.h"
 
 #include "common/installed_library.h"
 
