@@ -1,7 +1,7 @@
-// onewire-sim add: puts a chip on the port - a blank DS2406 or DS2502, a test
-// board carrying a "TB" record, or a chip of any other family - and prints
-// its ROM code.
-#include "identification/identity_record.h"
+// onewire-sim add: puts a chip on the port - a blank DS2406 or DS2502 or a
+// chip of any other family, with data pages programmed from raw bytes - and
+// prints its ROM code.
+#include "common/hex_digits.h"
 #include "platform/onewire/sim_commands.h"
 
 #include <algorithm>
@@ -14,33 +14,49 @@ namespace ostrel::onewire_sim::tool {
 
 const char* const kAddUsage =
     "usage: onewire-sim add FILE KIND [--serial HEX] [--vcc]\n"
-    "                       [--scratch PAGE]... [--record CLASS BATCH VENDOR [--page PAGE]]\n"
-    "KIND is ds2406, ds2502, test-board (a DS2406 carrying the record TB 1 1\n"
-    "unless --record says otherwise) or family=HH for any other family code.\n"
-    "  --serial HEX     the 48-bit serial number (default: one above the highest)\n"
-    "  --vcc            the chip has an external supply (status bit 7)\n"
-    "  --scratch PAGE   programs data page PAGE (0-3) to all zero bytes\n"
-    "  --record ...     programs an identity record into page --page (default 0)\n"
+    "                       [--scratch PAGE]... [--write PAGE BYTES]...\n"
+    "KIND is ds2406, ds2502 or family=HH for any other family code.\n"
+    "  --serial HEX         the 48-bit serial number (default: one above the highest)\n"
+    "  --vcc                the chip has an external supply (status bit 7)\n"
+    "  --scratch PAGE       programs data page PAGE (0-3) to all zero bytes\n"
+    "  --write PAGE BYTES   programs data page PAGE with 32 bytes given as 64\n"
+    "                       hexadecimal digits; programming only clears bits.\n"
+    "                       An identity record's bytes: ostrel-tool identity encode\n"
     "Prints the new chip's ROM code as the station shows it.\n";
 
 namespace {
-struct TRecord {
-    std::string ClassId;
-    int32_t BatchId = 0;
-    int32_t VendorId = 0;
+using TPageBytes = std::array<uint8_t, kPageSize>;
+
+struct TWrite {
+    int Page = 0;
+    TPageBytes Bytes{};
 };
 
 struct TAddOptions {
     uint8_t Family = kFamilyDs2406;
     std::optional<uint64_t> Serial;
     bool ExternalSupply = false;
-    std::vector<int> Scratched;
-    std::optional<TRecord> Record;
-    int RecordPage = 0;
+    std::vector<TWrite> Writes;
 };
 
 int ParsePage(const std::string& text) {
     return static_cast<int>(ParseNumber(text, "PAGE", 0, kPageCount - 1));
+}
+
+TPageBytes ParsePageBytes(const std::string& text) {
+    TPageBytes bytes{};
+    bool digits = text.size() == 2 * bytes.size();
+    for (size_t i = 0; digits && i < bytes.size(); ++i) {
+        uint8_t high = HexDigitValue(text[2 * i]);
+        uint8_t low = HexDigitValue(text[2 * i + 1]);
+        digits = (high | low) <= 0x0F;
+        bytes[i] = static_cast<uint8_t>(high << 4 | low);
+    }
+    if (!digits) {
+        throw EUsageError("BYTES must be " + std::to_string(2 * bytes.size()) +
+                          " hexadecimal digits");
+    }
+    return bytes;
 }
 
 TAddOptions ParseOptions(const TArguments& args) {
@@ -50,8 +66,6 @@ TAddOptions ParseOptions(const TArguments& args) {
         options.Family = kFamilyDs2406;
     } else if (kind == "ds2502") {
         options.Family = kFamilyDs2502;
-    } else if (kind == "test-board") {
-        options.Record = TRecord{"TB", 1, 1};
     } else if (kind.starts_with("family=")) {
         options.Family = static_cast<uint8_t>(ParseNumber(kind.substr(7), "family", 0, 0xFF, 16));
     } else {
@@ -64,17 +78,13 @@ TAddOptions ParseOptions(const TArguments& args) {
         } else if (args[i] == "--vcc") {
             options.ExternalSupply = true;
         } else if (args[i] == "--scratch") {
-            options.Scratched.push_back(ParsePage(TakeValue(args, i)));
-        } else if (args[i] == "--page") {
-            options.RecordPage = ParsePage(TakeValue(args, i));
-        } else if (args[i] == "--record") {
-            TRecord record;
-            record.ClassId = TakeValue(args, i);
-            record.BatchId = static_cast<int32_t>(
-                ParseNumber(TakeValue(args, i), "BATCH", INT32_MIN, INT32_MAX));
-            record.VendorId = static_cast<int32_t>(
-                ParseNumber(TakeValue(args, i), "VENDOR", INT32_MIN, INT32_MAX));
-            options.Record = record;
+            options.Writes.push_back({ParsePage(TakeValue(args, i)), TPageBytes{}});
+        } else if (args[i] == "--write") {
+            if (i + 2 >= args.size()) {
+                throw EUsageError("--write needs PAGE and BYTES");
+            }
+            int page = ParsePage(args[++i]);
+            options.Writes.push_back({page, ParsePageBytes(args[++i])});
         } else {
             throw EUsageError("unknown option '" + args[i] + "'");
         }
@@ -111,19 +121,8 @@ int RunAdd(const TArguments& args) {
                   << " is on the port already\n";
         return kExitFailure;
     }
-    for (int page : options.Scratched) {
-        const std::array<uint8_t, kPageSize> zeros{};
-        Program(chip, page, zeros.data());
-    }
-    if (options.Record) {
-        std::array<uint8_t, kIdentityPageSize> record{};
-        if (!EncodeIdentity(options.Record->ClassId, options.Record->BatchId,
-                            options.Record->VendorId, record)) {
-            std::cerr << "onewire-sim add: record refused: the class needs 1 to 16 printable "
-                         "ASCII characters, batch and vendor numbers above 0\n";
-            return kExitFailure;
-        }
-        Program(chip, options.RecordPage, record.data());
+    for (const TWrite& write : options.Writes) {
+        Program(chip, write.Page, write.Bytes.data());
     }
     port.Chips.push_back(chip);
     SavePortState(port, args[0]);

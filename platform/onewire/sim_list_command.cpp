@@ -1,12 +1,12 @@
 // onewire-sim list: the port's faults and every chip with its status byte,
 // switch states and data pages.
 #include "common/hex_digits.h"
-#include "identification/identity_record.h"
 #include "platform/onewire/sim_commands.h"
 
 #include <algorithm>
 #include <iomanip>
 #include <iostream>
+#include <span>
 #include <sstream>
 
 namespace ostrel::onewire_sim::tool {
@@ -15,7 +15,8 @@ const char* const kListUsage =
     "usage: onewire-sim list FILE\n"
     "Shows the port's faults and, for every chip, its ROM code, family, whether\n"
     "it is on the bus, the switch states (PIO-A, PIO-B; on when the flip-flop\n"
-    "is 0), the status memory and the four data pages with what they hold.\n";
+    "is 0), the status memory and the four data pages: scratched (all zero),\n"
+    "unwritten (all one) or written.\n";
 
 namespace {
 std::string FamilyName(uint8_t family) {
@@ -31,17 +32,16 @@ std::string FamilyName(uint8_t family) {
     return name.str();
 }
 
-std::string PageContent(TConstIdentityPage page) {
-    if (IsPageScratched(page)) {
+// What a data page holds at a glance; ostrel-tool identity decode reads a
+// record from the page's digits.
+const char* PageContent(std::span<const uint8_t> page) {
+    if (std::ranges::all_of(page, [](uint8_t byte) { return byte == 0x00; })) {
         return "scratched";
     }
     if (std::ranges::all_of(page, [](uint8_t byte) { return byte == 0xFF; })) {
         return "unwritten";
     }
-    TIdentity identity = DecodeIdentity(page);
-    return "record \"" + identity.ClassId + "\" batch " + std::to_string(identity.BatchId) +
-           " vendor " + std::to_string(identity.VendorId) +
-           (HasFullClassField(page) ? "" : " (class field cut short)");
+    return "written";
 }
 
 const char* Switch(uint8_t status, uint8_t bit) {
@@ -73,7 +73,7 @@ void PrintChip(const TChip& chip) {
               << ((status & kSupplyBit) != 0 ? "yes" : "no") << "\n";
     std::cout << "  status  " << HexText(chip.Status, " ") << "\n";
     for (int page = 0; page < kPageCount; ++page) {
-        TConstIdentityPage bytes(chip.Data.data() + page * kPageSize, kPageSize);
+        std::span<const uint8_t> bytes(chip.Data.data() + page * kPageSize, kPageSize);
         std::cout << "  page " << page << "  " << HexText(bytes, " ") << "\n"
                   << "          " << PageContent(bytes) << "\n";
     }

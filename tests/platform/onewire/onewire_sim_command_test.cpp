@@ -1,10 +1,12 @@
 // onewire-sim, run as a program: setting up chips, listing them, setting
 // faults, and refusing bad arguments.
+#include "common/hex_digits.h"
 #include "tests/platform/onewire/temporary_port.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <span>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -36,16 +38,28 @@ protected:
     TTemporaryPort port_;
 };
 
+// A page's bytes as onewire-sim --write takes them: 64 hexadecimal digits.
+std::string PageDigits(const TChip& chip, int page) {
+    return HexText(std::span(chip.Data).subspan(page * kPageSize, kPageSize));
+}
+
 TEST_F(OneWireSimCommandTest, AddsEveryKindOfChip) {
+    const std::string testBoard = PageDigits(ChipWithRecord(kFamilyDs2406, 0, "TB", 1, 1), 0);
+    const std::string record = PageDigits(ChipWithRecord(kFamilyDs2406, 0, "QB-9", 2, 3), 0);
     ASSERT_EQ(Sim("add " + File() + " ds2406").Status, 0);
     ASSERT_EQ(Sim("add " + File() + " ds2502 --serial 0A").Status, 0);
-    TRun board = Sim("add " + File() + " test-board");
+    TRun board = Sim("add " + File() + " ds2406 --write 0 " + testBoard);
     ASSERT_EQ(board.Status, 0) << board.Out;
     ASSERT_EQ(Sim("add " + File() + " family=01 --vcc").Status, 0);
-    ASSERT_EQ(Sim("add " + File() + " ds2406 --scratch 0 --record QB-9 2 3 --page 1").Status, 0);
+    ASSERT_EQ(Sim("add " + File() + " ds2406 --scratch 0 --write 1 " + record).Status, 0);
+    // Programming only clears bits: a page written over keeps what both left.
+    ASSERT_EQ(Sim("add " + File() + " ds2406 --write 2 " + std::string(64, 'F') + " --write 2 " +
+                  std::string(62, 'F') + "0f")
+                  .Status,
+              0);
 
     TPortState port = port_.Load();
-    ASSERT_EQ(port.Chips.size(), 5u);
+    ASSERT_EQ(port.Chips.size(), 6u);
     EXPECT_EQ(port.Chips[0].Rom, MakeRom(kFamilyDs2406, 1));
     EXPECT_EQ(port.Chips[1].Rom, MakeRom(kFamilyDs2502, 0x0A));
     EXPECT_EQ(port.Chips[2].Rom, MakeRom(kFamilyDs2406, 0x0B));
@@ -57,6 +71,7 @@ TEST_F(OneWireSimCommandTest, AddsEveryKindOfChip) {
     EXPECT_EQ(PageBytes(port.Chips[4], 0), std::string(32, '\0'));
     EXPECT_EQ(PageBytes(port.Chips[4], 1),
               PageBytes(ChipWithRecord(kFamilyDs2406, 0, "QB-9", 2, 3, 1), 1));
+    EXPECT_EQ(PageBytes(port.Chips[5], 2), std::string(31, '\xFF') + '\x0F');
 
     EXPECT_EQ(Sim("add " + File() + " ds2406 --serial 1").Status, 1) << "the same ROM code again";
     EXPECT_EQ(port_.Load(), port);
@@ -76,10 +91,12 @@ TEST_F(OneWireSimCommandTest, ListsChipsWithTheirSwitchesAndPages) {
         "2 chip(s)",
         RomText(port.Chips[0].Rom) + "  DS2406  on the bus  PIO-A on  PIO-B off  supply no",
         "  status  FF FF FF FF FF FF 00 5F",
-        "record \"TB\" batch 1 vendor 1",
-        "(class field cut short)",
-        "scratched",
-        "unwritten",
+        "  page 0  54 42 20 20 20 20 20 20 20 20 20 20 20 20 20 20 "
+        "00 00 00 01 00 00 00 01 FF FF FF FF FF FF FF FF\n          written\n",
+        "  page 1  00 FF FF",
+        "  page 2  00 00 00",
+        "          scratched\n  page 3  FF FF",
+        "          unwritten\n",
         RomText(port.Chips[1].Rom) + "  family 01  gone",
     };
     for (const std::string& line : expected) {
@@ -110,8 +127,11 @@ TEST_F(OneWireSimCommandTest, RefusesBadArgumentsAndLeavesTheFile) {
         {"init " + File(), 1},
         {"add " + File() + " ds2407", 2},
         {"add " + File() + " ds2406 --page 4", 2},
-        {"add " + File() + " test-board --record '' 1 1", 1},
-        {"add " + File() + " ds2406 --record QB 0 1", 1},
+        {"add " + File() + " test-board", 2},
+        {"add " + File() + " ds2406 --write 0", 2},
+        {"add " + File() + " ds2406 --write 0 " + std::string(63, '0'), 2},
+        {"add " + File() + " ds2406 --write 0 " + std::string(62, '0') + "0g", 2},
+        {"add " + File() + " ds2406 --write 4 " + std::string(64, '0'), 2},
         {"fault " + File() + " --unreadable-status yes", 2},
         {"fault " + File() + " --chip 0000000000000000", 1},
         {"list", 2},
