@@ -1,6 +1,8 @@
 // The host application in process: options written through the plug-in's
-// preferences page survive a restart, processes run through the menu's
-// path, start-up messages reach the Messages panel.
+// preferences page survive a restart, texts among the options reach the
+// plug-in's settings, processes run through the menu's path, start-up
+// messages reach the Messages panel.
+#include "common/services/services.h"
 #include "common/testing/fake_services.h"
 #include "platform/hostapp/host_application.h"
 #include "platform/hostapp/host_window.h"
@@ -58,6 +60,28 @@ TEST(HostApplicationTest, OptionsWrittenThroughThePageSurviveARestart) {
     THostApplication restarted(OptionsIn(folder.path()), nullptr);
     restarted.Start();
     EXPECT_EQ(ReadVendorId(restarted.Client(), 99), 1);
+}
+
+// Texts kept beside the integers (the record page base) reach the plug-in's
+// settings through the host's options, while the plug-in is loaded.
+TEST(HostApplicationTest, TextOptionsReachThePlugInsSettings) {
+    QTemporaryDir folder;
+    THostApplication host(OptionsIn(folder.path()), nullptr);
+    ComPtr<IOptionsWriter> writer;
+    ASSERT_EQ(host.Client()->GetOptionsWriter(u"Ostrel", writer.Out()), S_OK);
+    auto texts = writer.As<IOptionsTextWriter>();
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(texts->WriteText(u"General", u"RecordPageBase", u"http://records.example/"), S_OK);
+    host.Start();
+    EXPECT_EQ(Settings().ReadString("Ostrel", "General", "RecordPageBase", "-"),
+              "http://records.example/");
+    EXPECT_EQ(Settings().ReadString("Ostrel", "General", "Missing", "-"), "-");
+    host.Shutdown();
+    EXPECT_EQ(Settings().ReadString("Ostrel", "General", "RecordPageBase", "-"), "-")
+        << "the plug-in's settings went with its module";
+    TIniOptionsStore store(folder.path());
+    EXPECT_EQ(store.ReadString("Ostrel", "General", "RecordPageBase", "").toStdString(),
+              "http://records.example/");
 }
 
 TEST(HostApplicationTest, StartShowsTheStationAndShutdownDestroysItsDocument) {
