@@ -1,9 +1,9 @@
 // The process-wide set of services, in two layers. The defaults: a process
 // starts with console messages, the system clock, a cursor that shows
 // nothing, the Linux workstation identity, settings held in memory, no event
-// loop to run and no printer settings dialog; the plug-in replaces them with its own while its module
-// exists (TScopedDefaultServices). Above them, services installed for a
-// scope (TScopedServices: tests' fakes) come first whenever they are there.
+// loop to run and no printer settings dialog; the plug-in replaces them with its own while its
+// module exists (TScopedDefaultServices). Above them, services installed for a scope
+// (TScopedServices: tests' fakes) come first whenever they are there.
 #pragma once
 
 #include "common/services/busy_cursor.h"

@@ -1,6 +1,7 @@
 #include "plugin/services/plugin_services.h"
 
 #include "common/services/services.h"
+#include "identification/qt_printer_settings_dialog.h"
 #include "plugin/services/host_settings.h"
 #include "plugin/services/qt_busy_cursor.h"
 #include "plugin/services/qt_clock.h"
@@ -13,7 +14,7 @@
 namespace ostrel {
 
 struct TPluginServices::TParts {
-    TParts(IClient* client, QWidget* owner) : Messages(owner) {
+    TParts(IClient* client, QWidget* owner) : Messages(owner), PrinterDialog(owner) {
         if (client != nullptr) {
             Settings.emplace(*client);
         }
@@ -24,6 +25,7 @@ struct TPluginServices::TParts {
     TQtBusyCursor Cursor;
     TQtWebBrowser Browser;
     TQtEventLoop EventLoop;
+    TQtPrinterSettingsDialog PrinterDialog;
     std::optional<THostSettings> Settings;
     std::optional<TScopedDefaultServices> Scope;
 };
@@ -36,7 +38,8 @@ TPluginServices::TPluginServices(IClient* client, QWidget* owner)
                                 .Cursor = &p.Cursor,
                                 .Browser = &p.Browser,
                                 .Settings = p.Settings ? &*p.Settings : nullptr,
-                                .EventLoop = &p.EventLoop});
+                                .EventLoop = &p.EventLoop,
+                                .PrinterDialog = &p.PrinterDialog});
 }
 
 TPluginServices::~TPluginServices() = default;
