@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the full
 # build's CTest suite, the plain C++ libraries' tests under the address and
-# undefined-behaviour sanitizers, and a short libFuzzer run of each fuzz
-# target. FUZZ_SECONDS sets the length of each fuzz run (default 20).
+# undefined-behaviour sanitizers, the portal cache library's tests (its
+# streaming reader, release and writer threads) under the thread sanitizer,
+# and a short libFuzzer run of each fuzz target. FUZZ_SECONDS sets the
+# length of each fuzz run (default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,5 +21,9 @@ ctest --preset default
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j 2
 ctest --preset asan
+
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j 2
+ctest --preset tsan
 
 scripts/fuzz-smoke.sh build-asan "${FUZZ_SECONDS:-20}"
