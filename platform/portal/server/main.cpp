@@ -2,10 +2,17 @@
 #include "platform/portal/server/secrets.h"
 #include "platform/portal/server/server_commands.h"
 
+#include <iostream>
+
 int main(int argc, char** argv) {
     using namespace ostrel;
+    const TArguments args(argv + 1, argv + argc);
+    if (IsHelp(args)) {
+        std::cout << kServerUsage;
+        return kExitOk;
+    }
     return RunReportingFailures("epm-server", kServerUsage, [&] {
-        TServerCommand command = ParseServerCommand(TArguments(argv + 1, argv + argc));
+        TServerCommand command = ParseServerCommand(args);
         InitialiseSecrets();
         switch (command.Action) {
         case TServerCommand::TAction::InitDemo:
