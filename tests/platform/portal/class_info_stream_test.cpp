@@ -1,8 +1,8 @@
 // The class info read while it arrives gives the records that reading the
 // whole answer's element tree gives, however the text is cut into pieces.
 #include "platform/portal/cache/class_info_stream.h"
-#include "platform/portal/protocol/record_xml.h"
 #include "records/portal_service_error.h"
+#include "tests/platform/portal/class_info_oracle.h"
 #include "tests/records/xml_test_support.h"
 
 #include <gtest/gtest.h>
@@ -40,34 +40,14 @@ std::string LargeClassInfo() {
     return text;
 }
 
-// The answer read as one element tree, rendered; nothing when that fails.
-std::optional<std::string> ReadWhole(const std::string& text) {
-    try {
-        auto info = NewRecord<TEPM_ClassInfo>();
-        ReadRecordXml(text, info.As<IPortalObject>().Get(), 32);
-        return RecordToXml(info.As<IPortalObject>().Get());
-    } catch (const EPortalServiceError&) {
-        return std::nullopt;
-    }
-}
-
-// The answer read in pieces of pieceSize bytes, with room for all of it
-// made first or not, rendered; nothing when that fails.
+// The answer read in pieces, rendered; the reader keeps the answer as it
+// arrived.
 std::optional<std::string> ReadStreamed(const std::string& text, size_t pieceSize, bool reserve) {
-    try {
-        TClassInfoStreamReader reader(32);
-        if (reserve) {
-            reader.Reserve(text.size());
-        }
-        for (size_t at = 0; at < text.size(); at += pieceSize) {
-            reader.Append(std::string_view(text).substr(at, pieceSize));
-        }
-        ComPtr<IEPM_ClassInfo> info = reader.Finish();
-        EXPECT_EQ(reader.TakeText(), text);
-        return RecordToXml(info.As<IPortalObject>().Get());
-    } catch (const EPortalServiceError&) {
-        return std::nullopt;
+    testing::TStreamedClassInfo streamed = testing::ReadClassInfoStreamed(text, pieceSize, reserve);
+    if (streamed.Rendered) {
+        EXPECT_EQ(streamed.KeptText, text);
     }
+    return streamed.Rendered;
 }
 
 TEST(ClassInfoStreamTest, ReadsWhatTheWholeTreeReads) {
@@ -112,7 +92,7 @@ TEST(ClassInfoStreamTest, ReadsWhatTheWholeTreeReads) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.Name);
-        std::optional<std::string> whole = ReadWhole(c.Text);
+        std::optional<std::string> whole = testing::ReadClassInfoWhole(c.Text);
         EXPECT_EQ(whole.has_value(), c.Readable);
         for (size_t pieceSize : {size_t{1}, size_t{7}, size_t{4096}, c.Text.size() + 1}) {
             for (bool reserve : {false, true}) {
