@@ -10,7 +10,7 @@ packages=(
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
-  qt6-base-dev libgl-dev libsqlite3-dev libcpp-httplib-dev libcurl4-openssl-dev libsodium-dev
+  qt6-base-dev libgl-dev libsqlite3-dev libcpp-httplib-dev libmicrohttpd-dev libcurl4-openssl-dev libsodium-dev
   nlohmann-json3-dev
   libjpeg-dev
   # label printing: Qt's print support over CUPS, the label font ("Arial

@@ -2,6 +2,7 @@
 
 #include "common/atomic_file.h"
 #include "common/com/guard.h"
+#include "common/com/guid.h"
 #include "platform/portal/cache/cache_files.h"
 #include "platform/portal/cache/portal_cache_state.h"
 #include "platform/portal/protocol/portal_protocol.h"
@@ -79,9 +80,16 @@ HResult TPortalAccess::DownloadAttachment(IPRT_Attachment* attachment, WideStrin
         std::string guid = Utf8(&IPRT_Object::GetGUID, attachment);
         WideString name;
         CheckStatus(attachment->GetAttachmentName(&name));
+        // The GUID goes into the address: only a GUID, nothing that could
+        // reach another path or query.
+        if (!Guid::TryParse(guid)) {
+            State().Report("attachment " + name.ToUtf8() + " not downloaded: its GUID \"" + guid +
+                           "\" is not a GUID");
+            return;
+        }
         try {
             THttpAnswer answer =
-                State().Connection().Get(std::string(portal::kAttachmentsPath) + guid);
+                State().Connection().GetAttachment(std::string(portal::kAttachmentsPath) + guid);
             if (answer.Status != 200) {
                 State().Report("attachment " + name.ToUtf8() + " not downloaded (HTTP " +
                                std::to_string(answer.Status) + ")");
@@ -155,7 +163,13 @@ HResult TPortalAccess::SignIn(const WideString& serverAddress, const WideString&
         result->GetSessionToken(&token);
         result->GetSessionGUID(&session);
         result->GetUserGUID(&userGuid);
-        connection.SetSession(token.ToUtf8(), session.ToUtf8(), userGuid.ToUtf8(), canEdit == 1);
+        try {
+            connection.SetSession(token.ToUtf8(), session.ToUtf8(), userGuid.ToUtf8(),
+                                  canEdit == 1);
+        } catch (const EPortalServiceError& unusable) {
+            *message = WideString::FromUtf8(unusable.what());
+            return E_FAIL;
+        }
         return S_OK;
     });
 }

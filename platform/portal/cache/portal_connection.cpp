@@ -12,7 +12,7 @@ namespace {
 
 constexpr long kConnectSeconds = 3;
 // A transfer that receives nothing for this long is given up.
-constexpr long kAnswerSeconds = 120;
+constexpr long kAnswerSeconds = 30;
 // Most bytes reserved ahead for an answer on the strength of its header.
 constexpr curl_off_t kMaxReservedAnswer = 256 << 20;
 // Bytes taken from the socket per read: a class info of megabytes arrives in
@@ -130,6 +130,7 @@ struct TPortalConnection::TRequest {
     // POST when set; GET otherwise.
     const std::string* Body = nullptr;
     TBodyReceiver* Receiver = nullptr;
+    size_t MaxBytes = 0;
     // Basic credentials, for the sign-in only.
     const std::string* User = nullptr;
     const std::string* Password = nullptr;
@@ -142,8 +143,11 @@ struct TTransfer {
     CURL* Curl = nullptr;
     TBodyReceiver* Receiver = nullptr;
     THttpAnswer Answer;
+    size_t MaxBytes = 0;
+    size_t Received = 0;
     bool BodyStarted = false;
     bool Streaming = false;
+    bool TooLarge = false;
 };
 
 size_t OnHeaderLine(char* data, size_t size, size_t count, void* context) {
@@ -172,6 +176,10 @@ size_t OnBodyPiece(char* data, size_t size, size_t count, void* context) {
         // length, not grown piece by piece.
         curl_off_t announced = -1;
         curl_easy_getinfo(transfer.Curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        if (announced > static_cast<curl_off_t>(transfer.MaxBytes)) {
+            transfer.TooLarge = true;
+            return 0;
+        }
         if (announced > 0) {
             size_t reserved = static_cast<size_t>(std::min(announced, kMaxReservedAnswer));
             if (transfer.Streaming) {
@@ -181,6 +189,11 @@ size_t OnBodyPiece(char* data, size_t size, size_t count, void* context) {
             }
         }
     }
+    transfer.Received += length;
+    if (transfer.Received > transfer.MaxBytes) {
+        transfer.TooLarge = true;
+        return 0;
+    }
     if (transfer.Streaming) {
         // Anything but the length taken stops the transfer.
         return transfer.Receiver->Receive(std::string_view(data, length)) ? length : 0;
@@ -189,9 +202,16 @@ size_t OnBodyPiece(char* data, size_t size, size_t count, void* context) {
     return length;
 }
 
+// A session token as the server makes them: 64 hexadecimal digits.
+bool IsSessionToken(std::string_view token) {
+    return token.size() == 64 && std::all_of(token.begin(), token.end(), [](char c) {
+               return std::isxdigit(static_cast<unsigned char>(c));
+           });
+}
+
 } // namespace
 
-TPortalConnection::TPortalConnection() = default;
+TPortalConnection::TPortalConnection(TAnswerLimits limits) : limits_(limits) {}
 TPortalConnection::~TPortalConnection() = default;
 
 THttpAnswer TPortalConnection::SignIn(const std::string& serverAddress, const std::string& user,
@@ -217,6 +237,9 @@ THttpAnswer TPortalConnection::SignIn(const std::string& serverAddress, const st
 
 void TPortalConnection::SetSession(std::string token, std::string sessionGuid, std::string userGuid,
                                    bool canEditDefinitions) {
+    if (!token.empty() && !IsSessionToken(token)) {
+        throw EPortalServiceError("the portal server gave an unusable session token");
+    }
     token_ = std::move(token);
     sessionGuid_ = std::move(sessionGuid);
     userGuid_ = std::move(userGuid);
@@ -259,6 +282,11 @@ THttpAnswer TPortalConnection::Get(const std::string& path, const std::string& i
     return Send(request, path);
 }
 
+THttpAnswer TPortalConnection::GetAttachment(const std::string& path) {
+    return Send({.Path = path, .Headers = {BearerHeader()}, .MaxBytes = limits_.MaxAttachmentBytes},
+                path);
+}
+
 THttpAnswer TPortalConnection::Post(const std::string& path, const std::string& body,
                                     const char* contentType) {
     return Send({.Path = path,
@@ -278,6 +306,8 @@ THttpAnswer TPortalConnection::Send(const TRequest& request, const std::string& 
     TTransfer transfer;
     transfer.Curl = curl;
     transfer.Receiver = request.Receiver;
+    transfer.MaxBytes = request.MaxBytes != 0 ? request.MaxBytes : limits_.MaxAnswerBytes;
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.MaxTime.count()));
     std::string url = baseUrl_ + request.Path;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.Items);
@@ -307,6 +337,10 @@ THttpAnswer TPortalConnection::Send(const TRequest& request, const std::string& 
         curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_NONE);
     }
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    if (transfer.TooLarge) {
+        throw EPortalUnreachable("the portal server's answer to " + what + " is larger than " +
+                                 std::to_string(transfer.MaxBytes) + " bytes");
+    }
     if (code != CURLE_OK) {
         throw EPortalUnreachable("the portal server did not answer " + what + ": " +
                                  handle_->Error(code));

@@ -5,6 +5,7 @@
 
 #include "records/portal_service_error.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,12 +41,23 @@ public:
     virtual bool Receive(std::string_view piece) = 0;
 };
 
+// What the connection takes from a server at most: a hostile or broken
+// server cannot make the station hold more or wait longer.
+struct TAnswerLimits {
+    // Bytes of an answer's body (an attachment's, or any other); a longer
+    // answer is refused as soon as it passes the limit or announces more.
+    size_t MaxAttachmentBytes = 64 << 20;
+    size_t MaxAnswerBytes = 256 << 20;
+    // A request and its whole answer.
+    std::chrono::milliseconds MaxTime{120000};
+};
+
 // path followed by "?name=value", the value percent-encoded.
 std::string PathWithQuery(const std::string& path, std::string_view name, std::string_view value);
 
 class TPortalConnection {
 public:
-    TPortalConnection();
+    explicit TPortalConnection(TAnswerLimits limits = {});
     ~TPortalConnection();
 
     // Connects to the server ("host:port", "http://host:port") and signs in;
@@ -53,7 +65,9 @@ public:
     // Raises EPortalUnreachable when no server answers.
     THttpAnswer SignIn(const std::string& serverAddress, const std::string& user,
                        const std::string& password);
-    // Takes the session from a successful sign-in answer.
+    // Takes the session from a successful sign-in answer; raises
+    // EPortalServiceError for a token that is not 64 hexadecimal digits,
+    // which goes back to the server in a header.
     void SetSession(std::string token, std::string sessionGuid, std::string userGuid,
                     bool canEditDefinitions);
     // Ends the session on the server (best effort) and forgets it.
@@ -70,13 +84,16 @@ public:
     const std::string& UserGuid() const { return userGuid_; }
 
     // Requests with the session's token. Raise EPortalUnreachable without a
-    // server, and EPortalServiceError when not signed in.
+    // server or when the answer passes a limit, and EPortalServiceError when
+    // not signed in.
     // Get sends If-None-Match with ifNoneMatch when that is not empty. With
     // a receiver, a body answered with status 200 goes to it as it arrives
     // (THttpAnswer::Body stays empty); other answers' bodies are kept as usual.
     THttpAnswer Get(const std::string& path, const std::string& ifNoneMatch = {},
                     TBodyReceiver* receiver = nullptr);
     THttpAnswer Post(const std::string& path, const std::string& body, const char* contentType);
+    // The bytes of an attachment (GET, answer limited to attachments' size).
+    THttpAnswer GetAttachment(const std::string& path);
 
 private:
     struct TRequest;
@@ -90,6 +107,7 @@ private:
 
     // The transfer handle: its connection to the server is kept between
     // requests.
+    TAnswerLimits limits_;
     std::unique_ptr<THandle> handle_;
     std::string baseUrl_;
     std::string token_;

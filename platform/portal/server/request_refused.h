@@ -17,6 +17,8 @@ enum class TRefusal {
     NotFound,     // no record with that GUID
     Conflict,     // the UniqueID is registered already
     Refused,      // the data does not allow it: unknown kind, closed batch, ...
+    TooManyTries, // wrong passwords for the account or from the address: wait
+    Busy,         // the password checks are all taken: try again shortly
 };
 
 class ERequestRefused : public std::runtime_error {

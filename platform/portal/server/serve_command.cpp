@@ -3,8 +3,6 @@
 #include "platform/portal/server/server_commands.h"
 #include "platform/portal/server/sqlite_store.h"
 
-#include <atomic>
-#include <chrono>
 #include <csignal>
 #include <iostream>
 #include <thread>
@@ -27,21 +25,14 @@ int ServeCommand(const TServerCommand& command) {
     TPortalHttpServer server(sessions, epm);
     int port = server.Bind(command.ListenHost, command.ListenPort);
 
-    std::atomic<bool> runReturned = false;
     std::thread signalWatcher([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
-        // A stop asked for before serving has started would be lost: wait
-        // until the server runs (or has given up).
-        while (!server.IsRunning() && !runReturned) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
         server.Stop();
     });
     std::cout << "epm-server: listening on http://" << command.ListenHost << ":" << port
               << std::endl;
     bool served = server.Run();
-    runReturned = true;
     // Wake the watcher when serving ended without a signal.
     pthread_kill(signalWatcher.native_handle(), SIGTERM);
     signalWatcher.join();

@@ -4,6 +4,9 @@
 #include "platform/portal/server/record_tables.h"
 #include "platform/portal/server/secrets.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace ostrel {
 
 namespace {
@@ -22,12 +25,26 @@ bool PrintableName(std::string_view name) {
     return true;
 }
 
+double Days(std::chrono::seconds duration) {
+    return static_cast<double>(duration.count()) / (24.0 * 60.0 * 60.0);
+}
+
+std::string NameKey(std::string_view name) {
+    std::string key = "name ";
+    for (char c : name) {
+        key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return key;
+}
+
 } // namespace
 
 TSessionService::TSessionService(IPortalStore& store, IClock& clock,
-                                 std::chrono::minutes sessionLifetime)
+                                 std::chrono::minutes sessionLifetime, TPasswordCheck passwordCheck)
     : store_(store), clock_(clock),
-      lifetimeDays_(static_cast<double>(sessionLifetime.count()) / (24.0 * 60.0)) {}
+      lifetimeDays_(static_cast<double>(sessionLifetime.count()) / (24.0 * 60.0)),
+      passwordCheck_(passwordCheck ? std::move(passwordCheck) : TPasswordCheck(&VerifyPassword)),
+      dummyHash_(HashPassword(NewPassword(24))) {}
 
 void TSessionService::AddAccount(std::string_view name, std::string_view password,
                                  TAccountRole role) {
@@ -46,16 +63,96 @@ void TSessionService::AddAccount(std::string_view name, std::string_view passwor
     }
 }
 
-TAccount TSessionService::CheckPassword(std::string_view name, std::string_view password) {
-    std::optional<TAccount> account = store_.FindAccount(name);
-    if (!account || !VerifyPassword(account->PasswordHash, password)) {
+TAccount TSessionService::CheckPassword(std::string_view name, std::string_view password,
+                                        std::string_view remoteAddress) {
+    const std::string nameKey = NameKey(name);
+    const std::string addressKey =
+        remoteAddress.empty() ? std::string() : "address " + std::string(remoteAddress);
+    CheckNotWaiting(nameKey, addressKey);
+    EnterPasswordCheck();
+    std::optional<TAccount> account;
+    bool matches = false;
+    try {
+        account = store_.FindAccount(name);
+        matches = passwordCheck_(account ? account->PasswordHash : dummyHash_, password) && account;
+    } catch (...) {
+        LeavePasswordCheck();
+        throw;
+    }
+    LeavePasswordCheck();
+    if (!matches) {
+        TDateTime now = clock_.Now();
+        CountWrongPassword(nameKey, now);
+        if (!addressKey.empty()) {
+            CountWrongPassword(addressKey, now);
+        }
         throw ERequestRefused(TRefusal::Unauthorized, "the user name or the password is wrong");
     }
+    std::lock_guard lock(wrongMutex_);
+    wrongPasswords_.erase(nameKey);
     return *account;
 }
 
-ComPtr<IResult_SignIn> TSessionService::SignIn(std::string_view name, std::string_view password) {
-    TAccount account = CheckPassword(name, password);
+void TSessionService::EnterPasswordCheck() {
+    std::unique_lock lock(checksMutex_);
+    if (runningChecks_ >= kConcurrentPasswordChecks && waitingChecks_ >= kWaitingPasswordChecks) {
+        throw ERequestRefused(TRefusal::Busy, "too many sign-ins at once: try again shortly");
+    }
+    ++waitingChecks_;
+    checkDone_.wait(lock, [&] { return runningChecks_ < kConcurrentPasswordChecks; });
+    --waitingChecks_;
+    ++runningChecks_;
+}
+
+void TSessionService::LeavePasswordCheck() {
+    {
+        std::lock_guard lock(checksMutex_);
+        --runningChecks_;
+    }
+    checkDone_.notify_one();
+}
+
+void TSessionService::CheckNotWaiting(const std::string& nameKey, const std::string& addressKey) {
+    TDateTime now = clock_.Now();
+    std::lock_guard lock(wrongMutex_);
+    for (const std::string& key : {nameKey, addressKey}) {
+        auto found = wrongPasswords_.find(key);
+        if (found != wrongPasswords_.end() && found->second.WaitUntil > now) {
+            throw ERequestRefused(TRefusal::TooManyTries,
+                                  "too many wrong passwords: wait a little and try again");
+        }
+    }
+}
+
+void TSessionService::CountWrongPassword(const std::string& key, TDateTime now) {
+    std::lock_guard lock(wrongMutex_);
+    auto found = wrongPasswords_.find(key);
+    if (found == wrongPasswords_.end()) {
+        if (wrongPasswords_.size() >= kMaxCounted) {
+            std::erase_if(wrongPasswords_, [&](const auto& entry) {
+                return entry.second.LastWrong + Days(kForgetWrongAfter) < now;
+            });
+        }
+        if (wrongPasswords_.size() >= kMaxCounted) {
+            return;
+        }
+        found = wrongPasswords_.emplace(key, TWrongPasswords{}).first;
+    }
+    TWrongPasswords& wrong = found->second;
+    if (wrong.LastWrong + Days(kForgetWrongAfter) < now) {
+        wrong.Count = 0;
+    }
+    wrong.LastWrong = now;
+    if (++wrong.Count > kFreeWrongPasswords) {
+        int doublings = std::min(wrong.Count - kFreeWrongPasswords - 1, 16);
+        auto wait = std::min(kFirstWait * (int64_t{1} << doublings), kLongestWait);
+        wrong.WaitUntil = now + Days(std::chrono::duration_cast<std::chrono::seconds>(wait));
+    }
+}
+
+ComPtr<IResult_SignIn> TSessionService::SignIn(std::string_view name, std::string_view password,
+                                               std::string_view remoteAddress) {
+    TAccount account = CheckPassword(name, password, remoteAddress);
     TDateTime now = clock_.Now();
     std::string token = NewSessionToken();
     TSession session{TokenHash(token), NewGuidText(), account.Name + " " + DateTimeText(now),
@@ -92,12 +189,6 @@ TCaller TSessionService::Authenticate(std::string_view token, std::string remote
         throw ERequestRefused(TRefusal::Unauthorized, "the session has expired: sign in again");
     }
     return TCaller{std::move(*signedIn), std::move(remoteAddress)};
-}
-
-TCaller TSessionService::AuthenticatePassword(std::string_view name, std::string_view password,
-                                              std::string remoteAddress) {
-    TAccount account = CheckPassword(name, password);
-    return TCaller{TSignedIn{TSession{}, std::move(account)}, std::move(remoteAddress)};
 }
 
 } // namespace ostrel
