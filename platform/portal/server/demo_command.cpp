@@ -6,6 +6,7 @@
 #include "platform/portal/server/sqlite_store.h"
 
 #include <fcntl.h>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <sys/stat.h>
@@ -48,6 +49,11 @@ int InitDemoCommand(const TServerCommand& command) {
         listing += std::string(account.Name) + " " +
                    (account.Role == TAccountRole::Editor ? "editor" : "operator") + " " +
                    account.Password + "\n";
+    }
+    // Refused before anything is written: passwords kept for a database
+    // that is not made would match no account.
+    if (std::filesystem::exists(std::filesystem::symlink_status(command.DatabasePath))) {
+        throw std::runtime_error("the database " + command.DatabasePath + " exists already");
     }
     // The password file first: without it the passwords would be lost.
     WritePrivateFile(passwordsPath, listing);

@@ -4,7 +4,9 @@
 #include "platform/portal/server/sqlite_schema.h"
 #include "platform/portal/server/sqlite_writer.h"
 
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace ostrel {
@@ -81,6 +83,21 @@ TSqliteStore::TSqliteStore(std::string path, TOpenMode mode) : path_(std::move(p
     }
     if (mode == TOpenMode::Existing && !exists) {
         throw ESqliteError(SQLITE_CANTOPEN, "no database " + path_);
+    }
+    // SQLite would take an empty file for an empty database and write a
+    // schema into it: whatever it is meant to be, it is left untouched.
+    if (mode == TOpenMode::Existing && std::filesystem::is_regular_file(path_) &&
+        std::filesystem::file_size(path_) == 0) {
+        throw ESqliteError(SQLITE_NOTADB, "the file " + path_ + " is empty, not a database");
+    }
+    if (mode == TOpenMode::CreateNew) {
+        // The database holds password hashes: readable by its owner only.
+        // SQLite gives its log files the database file's permissions.
+        int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            throw ESqliteError(SQLITE_CANTOPEN, "cannot create the database " + path_);
+        }
+        close(fd);
     }
     writer_ = OpenConnection(mode == TOpenMode::CreateNew);
     if (mode == TOpenMode::CreateNew) {

@@ -36,10 +36,18 @@ std::string ReadPassword() {
     return password;
 }
 
+// Shorter passwords are refused for new accounts.
+constexpr size_t kMinPasswordLength = 10;
+
 } // namespace
 
 int AddUserCommand(const TServerCommand& command) {
     std::string password = ReadPassword();
+    if (password.size() < kMinPasswordLength) {
+        std::cerr << "epm-server: a password has at least " << kMinPasswordLength << " characters"
+                  << std::endl;
+        return 1;
+    }
     TSqliteStore store(command.DatabasePath, TSqliteStore::TOpenMode::Existing);
     TSystemClock clock;
     TSessionService sessions(store, clock, command.SessionLifetime);

@@ -337,9 +337,16 @@ TEST_F(PortalEndToEndTest, UserAddTakesThePasswordFromStandardInput) {
     Manager().Portal()->GetCanEditDefinitions(&canEdit);
     EXPECT_TRUE(canEdit);
     EXPECT_NE(std::system((server + "x --role admin < /dev/null 2> /dev/null").c_str()), 0);
+    // A short password is refused.
+    EXPECT_NE(
+        std::system(("echo short9 | " + server + "shorty --role operator 2> /dev/null").c_str()),
+        0);
+    EXPECT_EQ(SignIn("shorty", "short9"), E_ACCESSDENIED);
     // The name is taken.
     EXPECT_NE(
-        std::system(("echo pw | " + server + "LINE.LEAD --role operator 2> /dev/null").c_str()), 0);
+        std::system(
+            ("echo pw-long-enough | " + server + "LINE.LEAD --role operator 2> /dev/null").c_str()),
+        0);
 }
 
 TEST_F(PortalEndToEndTest, RecordPagesShowOneRecordEscaped) {
