@@ -7,10 +7,14 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 // moc cannot parse the standard library's concepts that the interface
 // headers bring in, and needs nothing from them.
 #ifndef Q_MOC_RUN
+#include "common/com/com_ptr.h"
+#include "records/epm_records.h"
+#include "station/clock_timer.h"
 #include "station/production_test_view.h"
 #endif
 
@@ -27,6 +31,7 @@ class IClient;
 class INotification;
 class IServerDocument;
 class TBandedTreeGrid;
+class TOneWireManager;
 class TOstrel;
 class TPictureBox;
 class TProductionBoardsFrame;
@@ -46,9 +51,10 @@ public:
     TOstrel& Controller() const { return controller_; }
     IServerDocument* Document() const { return document_; }
 
-    // A code-6 system notification reseeds the random number generator;
-    // portal notifications show the sign-in state, and signing out also
-    // clears the grids and the board picture.
+    // A code-6 system notification reseeds the random number generator.
+    // After signing in the controls are refreshed and the board kinds
+    // shown; after signing out the controls are refreshed and every grid
+    // and the board picture cleared.
     void ReceiveNotification(INotification* notification);
 
     // The form's life is its owner's, not its references'.
@@ -62,12 +68,38 @@ public:
     // focused test both grids are cleared.
     HResult RefreshTestDetails() override;
 
+    static constexpr std::chrono::milliseconds kLoadCacheInterval{400};
+    static constexpr std::chrono::milliseconds kScannedBarcodeInterval{1000};
+    // What the barcode edit shows after a scan was taken.
+    static constexpr const char* kScanPrompt = "Click here and scan Unique-ID...";
+
+    // Polls the cache until production data with board kinds is loaded.
+    const TClockTimer& Timer_LoadCache() const { return loadCache_; }
+    // Fires one second after the barcode edit last changed by a scan.
+    const TClockTimer& Timer_ScannedBarcode() const { return scannedBarcode_; }
+
+    // The records the form works on: the focused board; the current board
+    // kind (the focused board's, else the one focused in "Board Types");
+    // the current batch (the focused board's, else the one focused in the
+    // batches grid).
+    ComPtr<IEPM_Board> FocusedBoard();
+    ComPtr<IEPM_BoardKind> CurrentBoardKind();
+    ComPtr<IEPM_AssemblyBatch> CurrentBatch();
+
+    // Sets every control from the sign-in state and the selections, then
+    // repaints what is waiting to be painted.
+    void RefreshControls();
+
     TProductionBoardsFrame* BoardsFrame() const { return boardsFrame_; }
     TProductionTestsFrame* TestsFrame() const { return testsFrame_; }
     // The pop-up menus of the "Board Type", "Test" and "Test Stage" links.
     QMenu* BoardKindMenu() const { return boardKindMenu_; }
     QMenu* TestMenu() const { return testMenu_; }
     QMenu* TestStageMenu() const { return testStageMenu_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* BuildLeftColumn();
@@ -77,12 +109,54 @@ private:
     QWidget* BuildTestsPanel();
     QWidget* BuildTestInfoPanel();
     QMenu* AttachMenu(const QString& linkName, const QString& menuName, const QString& editItem);
-    void ShowConnectionStatus();
-    void ClearAfterSignOut();
+    void ConnectHandlers();
+    // Runs one step of the operator's; a failure it raises is shown, and the
+    // controls are refreshed afterwards in either case. A step asked for
+    // while another runs is not started.
+    template <class Body> void RunStep(Body&& body);
+    // Lays out and paints what waits to be, and nothing else.
+    void PaintPending();
+    // Writes a progress text into the status label and paints it at once.
+    void ShowProgress(const QString& text);
+    bool ShowConnectionStatus();
+    void ClearAll();
+
+    void OnLoadCacheTick();
+    void OnReloadObjects();
+    void OnScanQuendles();
+    void OnScanOneWire();
+    void OnRegisterBoard();
+    void OnRunBoardIdentification();
+    void OnBarcodeClick();
+    void OnBarcodeChange();
+    void OnBarcodeReturn();
+    void OnScannedBarcodeTick();
+    void OnBoardKindsClick();
+    void OnEquipmentClick();
+    void OnLinkClick(const QString& linkName);
+    void OnMenuShown(QMenu* menu);
+    void OnMenuEdit(QMenu* menu);
+
+    void SelectBoardKind(IEPM_BoardKind* kind);
+    void BuildProgramme(IEPM_BoardKind* kind, IEPM_Board* board);
+    // Loads the picture of the named record into the board picture; a name
+    // without a picture file, or a file that is no picture, clears it.
+    void ShowPicture(const WideString& name);
+    // The GUID behind a link label; empty when its record does not exist.
+    WideString LinkGUID(const QString& linkName);
+    bool CanEditDefinitions();
 
     IClient* client_;
     TOstrel& controller_;
     IServerDocument* document_;
+    std::unique_ptr<TOneWireManager> oneWire_;
+    TClockTimer loadCache_;
+    TClockTimer scannedBarcode_;
+    // False only while the form itself writes into the barcode edit.
+    bool scanFlag_ = true;
+    // True while production data is being reloaded.
+    bool reloading_ = false;
+    bool stepRunning_ = false;
     TRecordFlowPicture* recordFlow_ = nullptr;
     TBandedTreeGrid* boardKindsGrid_ = nullptr;
     TBandedTreeGrid* batchesGrid_ = nullptr;
@@ -90,6 +164,21 @@ private:
     TBandedTreeGrid* equipmentGrid_ = nullptr;
     TPictureBox* boardImage_ = nullptr;
     QLabel* connectionStatus_ = nullptr;
+    QLabel* testsCaption_ = nullptr;
+    QLabel* testSummary_ = nullptr;
+    QLabel* batchesCaption_ = nullptr;
+    QLabel* downloadHard_ = nullptr;
+    QLabel* downloadSoft_ = nullptr;
+    QLineEdit* barcode_ = nullptr;
+    QPushButton* reload_ = nullptr;
+    QPushButton* identification_ = nullptr;
+    QPushButton* scanQuendles_ = nullptr;
+    QPushButton* scanOneWire_ = nullptr;
+    QPushButton* runAutomatic_ = nullptr;
+    QPushButton* registerBoard_ = nullptr;
+    QPushButton* addPass_ = nullptr;
+    QPushButton* addFail_ = nullptr;
+    QPushButton* programDevice_ = nullptr;
     TProductionBoardsFrame* boardsFrame_ = nullptr;
     TProductionTestsFrame* testsFrame_ = nullptr;
     QTabBar* testInfoTabs_ = nullptr;

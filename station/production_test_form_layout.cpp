@@ -112,7 +112,8 @@ QWidget* TProductionTestForm::BuildLeftColumn() {
     column->setObjectName("Splitter_Left");
     column->setChildrenCollapsible(false);
 
-    auto* reload = MakeButton("Button_ReloadObjects", "Load Production Data", column);
+    QPushButton* reload = reload_ =
+        MakeButton("Button_ReloadObjects", "Load Production Data", column);
     reload->setToolTip("Refresh objects from server");
     QFont bold = reload->font();
     bold.setBold(true);
@@ -123,17 +124,17 @@ QWidget* TProductionTestForm::BuildLeftColumn() {
     boardKindsGrid_ = MakeBoardKindsGrid(column);
     column->addWidget(Section(column, {MakeCaption("Board Types", column), boardKindsGrid_}, 1));
 
-    QLabel* batchesCaption = MakeCaption("Open Assembly Batches", column);
-    batchesCaption->setObjectName("Label_AssemblyBatches");
+    batchesCaption_ = MakeCaption("Open Assembly Batches", column);
+    batchesCaption_->setObjectName("Label_AssemblyBatches");
     batchesGrid_ = MakeAssemblyBatchesGrid(column);
-    column->addWidget(Section(column, {batchesCaption, batchesGrid_}, 1));
+    column->addWidget(Section(column, {batchesCaption_, batchesGrid_}, 1));
 
     boardImage_ = new TPictureBox(column);
     boardImage_->setObjectName("Image_Board");
     boardImage_->setMinimumHeight(120);
-    auto* identification =
+    identification_ =
         MakeButton("Button_RunBoardIdentification", "Board Tracking && Identification...", column);
-    column->addWidget(Section(column, {boardImage_, identification}, 0));
+    column->addWidget(Section(column, {boardImage_, identification_}, 0));
     column->setSizes({260, 300, 200, 220});
     return column;
 }
@@ -192,41 +193,43 @@ QWidget* TProductionTestForm::BuildBoardsPanel() {
     boardsFrame_ = new TProductionBoardsFrame(*this, controller_, panel);
     QWidget* boards = Border("Border_QuendleContents", boardsFrame_, panel);
 
-    auto* barcode = new QLineEdit("Click here and scan Unique-ID", panel);
-    barcode->setObjectName("Edit_ScannedBarcode");
-    QFont bold = barcode->font();
+    barcode_ = new QLineEdit("Click here and scan Unique-ID", panel);
+    barcode_->setObjectName("Edit_ScannedBarcode");
+    QFont bold = barcode_->font();
     bold.setBold(true);
-    barcode->setFont(bold);
-    barcode->setMinimumWidth(260);
+    barcode_->setFont(bold);
+    barcode_->setMinimumWidth(260);
 
-    QWidget* buttons = Row(
-        panel,
-        {ScannerPicture(panel), barcode, MakeButton("Button_ScanQuendles", "Scan Quendles", panel),
-         MakeButton("Button_ScanOneWire", "Direct 1-Wire Scan", panel),
-         MakeButton("Button_RunAutomaticProductionSteps", "Run Automatic Production Steps", panel),
-         MakeButton("Button_RegisterBoard", "Register Board", panel)},
-        /*stretchBeforeLast=*/true);
+    scanQuendles_ = MakeButton("Button_ScanQuendles", "Scan Quendles", panel);
+    scanOneWire_ = MakeButton("Button_ScanOneWire", "Direct 1-Wire Scan", panel);
+    runAutomatic_ =
+        MakeButton("Button_RunAutomaticProductionSteps", "Run Automatic Production Steps", panel);
+    registerBoard_ = MakeButton("Button_RegisterBoard", "Register Board", panel);
+    QWidget* buttons = Row(panel,
+                           {ScannerPicture(panel), barcode_, scanQuendles_, scanOneWire_,
+                            runAutomatic_, registerBoard_},
+                           /*stretchBeforeLast=*/true);
     return Section(this, {caption, boards, buttons}, 1);
 }
 
 QWidget* TProductionTestForm::BuildTestsPanel() {
     auto* panel = new QWidget(this);
-    QLabel* tests = MakeCaption("Test Program", panel);
-    tests->setObjectName("Label_Tests");
-    QLabel* summary = MakeLabel("Label_TestSummary", "Testing Status : ", panel);
-    SetTextColor(summary, kStationGreen);
-    QWidget* caption = CaptionWithLabel(tests, summary, panel);
+    testsCaption_ = MakeCaption("Test Program", panel);
+    testsCaption_->setObjectName("Label_Tests");
+    testSummary_ = MakeLabel("Label_TestSummary", "Testing Status : ", panel);
+    SetTextColor(testSummary_, kStationGreen);
+    QWidget* caption = CaptionWithLabel(testsCaption_, testSummary_, panel);
 
     testsFrame_ = new TProductionTestsFrame(*this, controller_, panel);
     QWidget* border = Border("Border_Tests", testsFrame_, panel);
 
-    auto* hard = MakeLabel("Label_DownloadFile_Hard", "File to Download...", panel);
-    auto* soft = MakeLabel("Label_DownloadFile_Soft", "File to Download...", panel);
-    auto* files = Section(panel, {hard, soft});
-    QWidget* buttons = Row(panel,
-                           {MakeButton("Button_AddPass", "Add Result - Passed ", panel),
-                            MakeButton("Button_AddFail", "Add Result - Failed", panel), files,
-                            MakeButton("Button_ProgramDevice", " Download Now", panel)},
+    downloadHard_ = MakeLabel("Label_DownloadFile_Hard", "File to Download...", panel);
+    downloadSoft_ = MakeLabel("Label_DownloadFile_Soft", "File to Download...", panel);
+    auto* files = Section(panel, {downloadHard_, downloadSoft_});
+    addPass_ = MakeButton("Button_AddPass", "Add Result - Passed ", panel);
+    addFail_ = MakeButton("Button_AddFail", "Add Result - Failed", panel);
+    programDevice_ = MakeButton("Button_ProgramDevice", " Download Now", panel);
+    QWidget* buttons = Row(panel, {addPass_, addFail_, files, programDevice_},
                            /*stretchBeforeLast=*/true);
     return Section(this, {caption, border, buttons}, 1);
 }

@@ -315,29 +315,40 @@ TEST_F(ProductionTestFormTest, SigningOutClearsTheGridsAndThePicture) {
     std::vector<TBandedTreeGrid*> grids = {
         Grid("Grid_BoardKinds"), Grid("Grid_AssemblyBatches"),   Grid("Grid_Instructions"),
         Grid("Grid_Equipment"),  form.BoardsFrame()->MainGrid(), form.TestsFrame()->MainGrid()};
-    for (TBandedTreeGrid* grid : grids) {
-        grid->AddRow()->SetText(0, "row");
-    }
     auto* picture = Find<TPictureBox>("Image_Board");
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::red);
-    picture->SetPicture(image);
 
+    // Signing in refills the board kinds from what the portal cache holds.
     struct TCase {
         ComPtr<INotification> Notification;
         bool Clears;
+        bool RefillsKinds;
     };
     const TCase cases[] = {
-        {MakeNotification<TNotificationWithCode<IPortalNotification>>(kPortalSignedIn), false},
-        {MakeNotification<TNotificationWithCode<IPortalNotification>>(5), false},
-        {MakeNotification<TNotificationWithCode<ISystemNotification>>(kSystemRandomReseed), false},
-        {MakeNotification<TNotificationWithCode<ISystemNotification>>(kPortalSignedOut), false},
-        {MakeNotification<TNotificationWithCode<IPortalNotification>>(kPortalSignedOut), true},
+        {MakeNotification<TNotificationWithCode<IPortalNotification>>(kPortalSignedIn), false,
+         true},
+        {MakeNotification<TNotificationWithCode<IPortalNotification>>(5), false, false},
+        {MakeNotification<TNotificationWithCode<ISystemNotification>>(kSystemRandomReseed), false,
+         false},
+        {MakeNotification<TNotificationWithCode<ISystemNotification>>(kPortalSignedOut), false,
+         false},
+        {MakeNotification<TNotificationWithCode<IPortalNotification>>(kPortalSignedOut), true,
+         false},
     };
     for (const TCase& test : cases) {
+        for (TBandedTreeGrid* grid : grids) {
+            grid->Clear();
+            grid->AddRow()->SetText(0, "row");
+        }
+        picture->SetPicture(image);
         Notify(test.Notification);
         for (TBandedTreeGrid* grid : grids) {
-            EXPECT_EQ(grid->RowCount(), test.Clears ? 0 : 1) << grid->objectName().toStdString();
+            int rows = test.Clears ? 0 : 1;
+            if (test.RefillsKinds && grid == grids[0]) {
+                rows = controller->BoardKindsCount();
+            }
+            EXPECT_EQ(grid->RowCount(), rows) << grid->objectName().toStdString();
         }
         EXPECT_EQ(picture->HasPicture(), !test.Clears);
     }

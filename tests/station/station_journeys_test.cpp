@@ -1,0 +1,733 @@
+// The test station as an operator uses it: the real form, offscreen, driven
+// by clicks and key presses, against the demonstration factory on a real
+// epm-server, a simulated FPGA bench and a simulated 1-Wire port. Each
+// journey saves a screenshot of the form at its end into the build folder.
+#include "api/host/notification_objects.h"
+#include "production/host_client.h"
+#include "production/record_access.h"
+#include "station/form_widgets.h"
+#include "station/picture_box.h"
+#include "station/production_boards_frame.h"
+#include "station/production_test_form.h"
+#include "station/production_tests_frame.h"
+#include "station/station_colors.h"
+#include "tests/platform/onewire/temporary_port.h"
+#include "tests/production/station_fixture.h"
+#include "tests/station/grid_operator.h"
+#include "tests/station/screenshots.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <csignal>
+
+namespace ostrel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Boards = TProductionBoardsFrame;
+using Tests = TProductionTestsFrame;
+
+// The main board with four plug-in positions: 0900000A1B2C3D01 and ...D02
+// are registered in the factory (the first with results), the others not.
+constexpr const char* kConfiguration =
+    "UniqueId_QL=0900000A1B2C3D01|ClassId_QL=QB-KX2|BatchId_QL=C|VendorId_QL=1|"
+    "PlugInCount=4|PlugIn0=P0|PlugIn1=P1|PlugIn2=P2|PlugIn3=P3|"
+    "UniqueId_P0=0900000A1B2C3E77|ClassId_P0=DB-IO8|BatchId_P0=15|VendorId_P0=1|"
+    "UniqueId_P1=0900000A1B2C3D02|ClassId_P1=QB-KX2|BatchId_P1=C|VendorId_P1=1|"
+    "UniqueId_P2=0900000A1B2C3E78|ClassId_P2=DB-IO8|BatchId_P2=15|VendorId_P2=1|"
+    "UniqueId_P3=0900000A1B2C3D03|ClassId_P3=QB-KX2|BatchId_P3=B|VendorId_P3=1";
+
+const QColor kWhite(255, 255, 255);
+
+// The host's portal connection over the station's real portal session:
+// signing in is the operator typing the account's password into the host's
+// dialog; a wrong password fails as the portal refuses it.
+class TServerPortal : public TComObject<IHostPortal> {
+public:
+    HResult GetSignedIn(bool* signedIn) override {
+        *signedIn = Station->IsSignedIn();
+        return S_OK;
+    }
+    HResult SignIn(int32_t, int32_t, int32_t) override {
+        ++SignInAttempts;
+        WideString message;
+        ComPtr<IPortalConnection> connection = Station->Portal().As<IPortalConnection>();
+        if (Succeeded(connection->SignIn(W(Address), W(User), W(Password), &message)) &&
+            OnSignedIn) {
+            OnSignedIn();
+        }
+        return S_OK;
+    }
+    HResult GetUserName(WideString* name) override {
+        *name = Station->IsSignedIn() ? W(User) : WideString();
+        return S_OK;
+    }
+
+    TOstrel* Station = nullptr;
+    std::string Address;
+    std::string User;
+    std::string Password;
+    int SignInAttempts = 0;
+    // The host's broadcast of a successful sign-in.
+    std::function<void()> OnSignedIn;
+};
+
+class TStationHost : public TRecordingHost {
+public:
+    HResult GetPortalConnection(IHostPortal** connection) override {
+        *connection = ComPtr<IHostPortal>(Portal.Get()).Detach();
+        return S_OK;
+    }
+    HResult GetRecordEditingMode(bool* enabled) override {
+        *enabled = RecordEditing;
+        return S_OK;
+    }
+
+    ComPtr<TServerPortal> Portal{new TServerPortal};
+    bool RecordEditing = false;
+};
+
+// Records the texts a button shows each time it is painted.
+class TPaintedTexts : public QObject {
+public:
+    explicit TPaintedTexts(QPushButton* button) : button_(button) {
+        button->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            Texts.push_back(button_->text().toStdString());
+        }
+        return false;
+    }
+    std::vector<std::string> Texts;
+
+private:
+    QPushButton* button_;
+};
+
+class StationJourneyTest : public StationTest {
+protected:
+    void SetUp() override {
+        StationTest::SetUp();
+        stationHost_ = ComPtr<TStationHost>(new TStationHost);
+        TServerPortal& portal = *stationHost_->Portal;
+        portal.Station = &Ostrel();
+        portal.Address = server_->Address();
+        portal.User = "operator";
+        portal.Password = server_->Password("operator");
+        portal.OnSignedIn = [this] { Notify(kPortalSignedIn); };
+        SetHostClient(stationHost_.Get());
+        form_ = std::make_unique<TProductionTestForm>(stationHost_.Get(), Ostrel(), nullptr);
+        form_->show();
+        QApplication::setActiveWindow(form_.get());
+        // What is painted is what the operator sees.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    }
+    void TearDown() override {
+        form_.reset();
+        StationTest::TearDown();
+    }
+
+    template <class T> T* Find(const char* name) {
+        T* found = form_->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
+    std::string LabelText(const char* name) { return Find<QLabel>(name)->text().toStdString(); }
+    QColor LabelColor(const char* name) { return TextColor(Find<QLabel>(name)); }
+    QLineEdit* Barcode() { return Find<QLineEdit>("Edit_ScannedBarcode"); }
+    TPictureBox* Picture() { return Find<TPictureBox>("Image_Board"); }
+    TBandedTreeGrid& Grid(const char* name) { return *Find<TBandedTreeGrid>(name); }
+    TBandedTreeGrid& BoardsGrid() { return *form_->BoardsFrame()->MainGrid(); }
+    TBandedTreeGrid& TestsGrid() { return *form_->TestsFrame()->MainGrid(); }
+
+    void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    void Notify(int32_t code) {
+        form_->ReceiveNotification(
+            MakeNotification<TNotificationWithCode<IPortalNotification>>(code).Get());
+    }
+    void SignOut() {
+        connection_->SignOut();
+        Notify(kPortalSignedOut);
+    }
+    void SignInAs(const std::string& user) {
+        SignOut();
+        stationHost_->Portal->User = user;
+        stationHost_->Portal->Password = server_->Password(user);
+        Click(Button("Button_ReloadObjects"));
+        ASSERT_TRUE(Ostrel().IsSignedIn());
+    }
+
+    // A scanner types the text and ends it with a carriage return.
+    void Scan(const std::string& text) {
+        QTest::keyClicks(Barcode(), QString::fromStdString(text));
+        QTest::keyClick(Barcode(), Qt::Key_Return);
+    }
+    // The operator clicks into the barcode edit and scans.
+    void ClickAndScan(const std::string& text) {
+        Click(Barcode());
+        Scan(text);
+    }
+
+    void ScanQuendles() {
+        UseBench(StationBench(kConfiguration));
+        Click(Button("Button_ScanQuendles"));
+        ASSERT_EQ(BoardsGrid().RowCount(), 5);
+    }
+    ITreeGridRow* BoardRow(const std::string& uniqueId) {
+        ITreeGridRow* row = FindRow(BoardsGrid(), Boards::kUniqueIdScan, uniqueId);
+        EXPECT_NE(row, nullptr) << uniqueId;
+        return row;
+    }
+    // Clicks the board's row and waits for the boards frame's timer.
+    void FocusBoard(const std::string& uniqueId) {
+        ClickCell(BoardsGrid(), BoardRow(uniqueId), Boards::kUniqueIdScan);
+        fakes_.Clock.Advance(Boards::kUpdateTestGridInterval);
+    }
+    // The first row of the tests grid whose column holds the text; of the
+    // type given, if one is.
+    ITreeGridRow* TestRow(int column, const std::string& text, const char* type = nullptr) {
+        ITreeGridRow* row = FindRow(TestsGrid(), column, text, [&](const ITreeGridRow& row) {
+            return type == nullptr || row.Text(Tests::kObjectType) == type;
+        });
+        EXPECT_NE(row, nullptr) << text;
+        return row;
+    }
+    ITreeGridRow* ResultRow(const std::string& name) {
+        return TestRow(Tests::kTestResultNo, name, kTypeTestResult);
+    }
+
+    std::string Guid(const ComPtr<IEPM_BoardKind>& kind) {
+        return Utf8(kind, &IEPM_BoardKind::GetGUID);
+    }
+    std::string RecordPage(const std::string& guid) { return Ostrel().RecordPageBase() + guid; }
+    void Screenshot(const char* name) { EXPECT_FALSE(SaveScreenshot(*form_, name).isEmpty()); }
+
+    ComPtr<TStationHost> stationHost_;
+    std::unique_ptr<TProductionTestForm> form_;
+};
+
+// ---- signing in and loading ----
+
+TEST_F(StationJourneyTest, SigningInLoadsTheBoardKinds) {
+    SignOut();
+    EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Not signed in");
+    EXPECT_EQ(LabelColor("Label_ConnectionStatus"), kStationGrey);
+    EXPECT_EQ(Grid("Grid_BoardKinds").RowCount(), 0);
+    for (const char* name : {"Button_ScanQuendles", "Button_ScanOneWire",
+                             "Button_RunBoardIdentification", "Button_ReloadObjects"}) {
+        EXPECT_TRUE(Button(name)->isEnabled()) << name;
+    }
+    for (const char* name : {"Button_RegisterBoard", "Button_AddPass", "Button_AddFail"}) {
+        EXPECT_FALSE(Button(name)->isEnabled()) << name;
+    }
+
+    TPaintedTexts painted(Button("Button_ReloadObjects"));
+    Click(Button("Button_ReloadObjects"));
+    EXPECT_EQ(stationHost_->Portal->SignInAttempts, 1);
+    EXPECT_NE(std::find(painted.Texts.begin(), painted.Texts.end(), "Reloading..."),
+              painted.Texts.end())
+        << "the button reads Reloading... while the data loads";
+    EXPECT_EQ(Button("Button_ReloadObjects")->text().toStdString(), "Load Production Data");
+    EXPECT_TRUE(Button("Button_ReloadObjects")->isEnabled());
+    EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Signed in as operator");
+    EXPECT_EQ(LabelColor("Label_ConnectionStatus"), kStationGreen);
+
+    TBandedTreeGrid& kinds = Grid("Grid_BoardKinds");
+    EXPECT_EQ(ColumnTexts(kinds, 0), (std::vector<std::string>{"DB-IO8", "QB-KX2", "TB-BIST"}));
+    ITreeGridRow* kind = FindRow(kinds, 0, "QB-KX2");
+    ASSERT_EQ(kind->ChildCount(), 1);
+    EXPECT_EQ(kind->Child(0)->Text(0), "AB-0000012");
+    EXPECT_TRUE(Shown(kind, 0).Bold);
+    EXPECT_FALSE(Shown(kind->Child(0), 0).Bold);
+
+    // Signed in, a second press reloads without asking again.
+    Click(Button("Button_ReloadObjects"));
+    EXPECT_EQ(stationHost_->Portal->SignInAttempts, 1);
+    EXPECT_EQ(kinds.RowCount(), 3);
+    Screenshot("journey_sign_in_and_load");
+}
+
+TEST_F(StationJourneyTest, AFailedSignInLeavesLoadProductionDataEnabled) {
+    SignOut();
+    stationHost_->Portal->Password = "not the password";
+    TPaintedTexts painted(Button("Button_ReloadObjects"));
+    Click(Button("Button_ReloadObjects"));
+    EXPECT_EQ(stationHost_->Portal->SignInAttempts, 1);
+    EXPECT_EQ(std::find(painted.Texts.begin(), painted.Texts.end(), "Reloading..."),
+              painted.Texts.end());
+    EXPECT_TRUE(Button("Button_ReloadObjects")->isEnabled());
+    EXPECT_EQ(Button("Button_ReloadObjects")->text().toStdString(), "Load Production Data");
+    EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Not signed in");
+    EXPECT_EQ(Grid("Grid_BoardKinds").RowCount(), 0);
+    Screenshot("journey_failed_sign_in");
+}
+
+TEST_F(StationJourneyTest, TheCacheTimerShowsKindsLoadedMeanwhile) {
+    EXPECT_TRUE(form_->Timer_LoadCache().Enabled());
+    EXPECT_EQ(form_->Timer_LoadCache().Interval(), 400ms);
+    Grid("Grid_BoardKinds").Clear();
+    fakes_.Clock.Advance(400ms);
+    EXPECT_FALSE(form_->Timer_LoadCache().Enabled());
+    EXPECT_EQ(Grid("Grid_BoardKinds").RowCount(), 3);
+}
+
+// ---- the barcode edit ----
+
+TEST_F(StationJourneyTest, AScannerTypingAfterThePromptSelectsTheKindOfTheCodeAlone) {
+    ClickAndScan("DB-IO8");
+    EXPECT_EQ(Barcode()->text().toStdString(), TProductionTestForm::kScanPrompt);
+    EXPECT_EQ(LabelText("Label_Tests"), "Test Program for DB-IO8");
+    EXPECT_EQ(LabelText("Label_AssemblyBatches"), "Open DB-IO8 Batches");
+    EXPECT_EQ(ColumnTexts(Grid("Grid_AssemblyBatches"), 0), std::vector<std::string>{"AB-0000021"});
+    EXPECT_EQ(ColumnTexts(TestsGrid(), Tests::kIndex), (std::vector<std::string>{"1", "2"}));
+    EXPECT_TRUE(Picture()->HasPicture());
+    EXPECT_EQ(LabelText("Label_TestSummary"), "No board selected");
+
+    // The prompt is still there; the scanner types after it.
+    Scan("QB-KX2");
+    EXPECT_EQ(Barcode()->text().toStdString(), TProductionTestForm::kScanPrompt);
+    EXPECT_EQ(LabelText("Label_Tests"), "Test Program for QB-KX2");
+    EXPECT_EQ(ColumnTexts(Grid("Grid_AssemblyBatches"), 0), std::vector<std::string>{"AB-0000012"});
+    // Stage indices sort as text.
+    EXPECT_EQ(ColumnTexts(TestsGrid(), Tests::kIndex), (std::vector<std::string>{"1", "10", "2"}));
+    EXPECT_TRUE(Button("Button_RunAutomaticProductionSteps")->isHidden());
+
+    // A second later the timer finds no kind named like the prompt.
+    EXPECT_TRUE(form_->Timer_ScannedBarcode().Enabled());
+    fakes_.Clock.Advance(1000ms);
+    EXPECT_FALSE(form_->Timer_ScannedBarcode().Enabled());
+    EXPECT_EQ(LabelText("Label_Tests"), "Test Program for QB-KX2");
+    Screenshot("journey_scan_after_prompt");
+
+    // A kind whose programme records results shows the automatic run.
+    ClickAndScan("TB-BIST");
+    EXPECT_TRUE(Button("Button_RunAutomaticProductionSteps")->isVisible());
+    EXPECT_TRUE(Button("Button_RunAutomaticProductionSteps")->isEnabled());
+}
+
+TEST_F(StationJourneyTest, TypedCodeIsTakenOneSecondAfterTheLastKey) {
+    Click(Barcode());
+    EXPECT_TRUE(Barcode()->text().isEmpty());
+    EXPECT_FALSE(form_->Timer_ScannedBarcode().Enabled()) << "emptying the edit is no scan";
+    QTest::keyClicks(Barcode(), "qb-kx");
+    fakes_.Clock.Advance(900ms);
+    QTest::keyClicks(Barcode(), "2");
+    fakes_.Clock.Advance(900ms);
+    EXPECT_EQ(LabelText("Label_Tests"), "Test Program") << "each key waits a second anew";
+    fakes_.Clock.Advance(100ms);
+    EXPECT_FALSE(form_->Timer_ScannedBarcode().Enabled());
+    EXPECT_EQ(LabelText("Label_Tests"), "Test Program for QB-KX2");
+}
+
+TEST_F(StationJourneyTest, ReturnInAnEmptyEditOnlyClearsTheBoardsGrid) {
+    ScanQuendles();
+    FocusBoard("0900000A1B2C3D01");
+    int stages = TestsGrid().RowCount();
+    ASSERT_EQ(stages, 3);
+    std::string title = LabelText("Label_Tests");
+
+    Click(Barcode());
+    QTest::keyClick(Barcode(), Qt::Key_Return);
+    EXPECT_EQ(BoardsGrid().RowCount(), 0);
+    EXPECT_EQ(TestsGrid().RowCount(), stages);
+    EXPECT_EQ(LabelText("Label_Tests"), title);
+    EXPECT_TRUE(Barcode()->text().isEmpty());
+    EXPECT_EQ(Grid("Grid_BoardKinds").RowCount(), 3);
+    Screenshot("journey_return_in_empty_edit");
+}
+
+TEST_F(StationJourneyTest, ScansMatchingNoKindLeaveTheGrids) {
+    ScanQuendles();
+    FocusBoard("0900000A1B2C3D01");
+    ASSERT_EQ(TestsGrid().RowCount(), 3);
+    std::string title = LabelText("Label_Tests");
+    const struct {
+        const char* Name;
+        QString Text;
+    } scans[] = {
+        {"unknown kind", "NO-SUCH-KIND"},
+        {"control characters", QString("QB-\x01KX2\t\x1b")},
+        {"10,000 characters", QString(10000, 'Q')},
+        {"prompt and 10,000 characters",
+         TProductionTestForm::kScanPrompt + QString(10000, 'Q') + "QB-KX2"},
+    };
+    for (const auto& scan : scans) {
+        SCOPED_TRACE(scan.Name);
+        ScanQuendles();
+        FocusBoard("0900000A1B2C3D01");
+        Click(Barcode());
+        Barcode()->setText(scan.Text);
+        QTest::keyClick(Barcode(), Qt::Key_Return);
+        EXPECT_EQ(BoardsGrid().RowCount(), 0);
+        EXPECT_EQ(TestsGrid().RowCount(), 3);
+        EXPECT_EQ(LabelText("Label_Tests"), title);
+        EXPECT_EQ(Barcode()->text().toStdString(), TProductionTestForm::kScanPrompt);
+        fakes_.Clock.Advance(1000ms);
+        EXPECT_EQ(LabelText("Label_Tests"), title);
+        EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Signed in as operator");
+    }
+    EXPECT_TRUE(Errors().empty());
+    Screenshot("journey_scan_matching_no_kind");
+}
+
+// ---- boards ----
+
+TEST_F(StationJourneyTest, ScanQuendlesShowsTheBoardsWithTheirRegisteredData) {
+    ScanQuendles();
+    EXPECT_EQ(BoardsGrid().BandCaption(0).toStdString(), "1-Wire Data From Quendle");
+    EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Signed in as operator");
+    const struct {
+        const char* UniqueId;
+        const char* RegisteredBy;
+        const char* Kind;
+        const char* Batch;
+    } boards[] = {
+        {"0900000A1B2C3D01", "editor", "QB-KX2", "AB-0000012"},
+        {"0900000A1B2C3D02", "editor", "QB-KX2", "AB-0000012"},
+        {"0900000A1B2C3D03", "", "", ""},
+        {"0900000A1B2C3E77", "", "", ""},
+    };
+    for (const auto& board : boards) {
+        SCOPED_TRACE(board.UniqueId);
+        ITreeGridRow* row = BoardRow(board.UniqueId);
+        EXPECT_EQ(row->Text(Boards::kModifiedBySF), board.RegisteredBy);
+        EXPECT_EQ(row->Text(Boards::kClassIdSF), board.Kind);
+        EXPECT_EQ(row->Text(Boards::kBatchIdSF), board.Batch);
+        bool registered = *board.RegisteredBy != '\0';
+        EXPECT_EQ(Shown(row, Boards::kUniqueIdScan), (TShown{kScanBackground, Qt::black}));
+        EXPECT_EQ(Shown(row, Boards::kModifiedBySF),
+                  (TShown{registered ? kServerBackground : kStationRed, Qt::black}));
+    }
+    // The focused row is brightened; an unregistered board's registered
+    // data stays red.
+    FocusBoard("0900000A1B2C3D03");
+    EXPECT_EQ(Shown(BoardRow("0900000A1B2C3D03"), Boards::kDescription),
+              (TShown{Brightened(kDescriptionBackground), Qt::black}));
+    EXPECT_EQ(Shown(BoardRow("0900000A1B2C3D03"), Boards::kBatchIdSF),
+              (TShown{kStationRed, Qt::black}));
+    Screenshot("journey_scan_quendles");
+}
+
+TEST_F(StationJourneyTest, FocusingABoardBuildsItsProgrammeWithResults) {
+    ScanQuendles();
+    EXPECT_FALSE(Find<QLabel>("Label_OpenBoard")->isEnabled());
+    FocusBoard("0900000A1B2C3D01");
+    EXPECT_EQ(LabelText("Label_Tests"), "Test Program for QB-KX2 [0900000A1B2C3D01]");
+    EXPECT_EQ(LabelText("Label_AssemblyBatches"), "Open QB-KX2 Batches");
+    EXPECT_EQ(ColumnTexts(TestsGrid(), Tests::kDescription),
+              (std::vector<std::string>{"Identification", "Functional", "Programming"}));
+    EXPECT_TRUE(Picture()->HasPicture());
+    // The identity chip passed; the power rails' two results have one date,
+    // and the first of them, a failure, counts. Five tests have not run.
+    EXPECT_EQ(LabelText("Label_TestSummary"),
+              "Testing is incomplete. 2 of 7 tests have been run with 1 failure");
+    EXPECT_EQ(LabelColor("Label_TestSummary"), kStationRed);
+    for (const char* link : {"Label_OpenBoard", "Label_OpenBoardKind", "Label_OpenBatch"}) {
+        EXPECT_TRUE(Find<QLabel>(link)->isEnabled()) << link;
+    }
+    EXPECT_FALSE(Find<QLabel>("Label_OpenTestResult")->isEnabled());
+    EXPECT_FALSE(Button("Button_RegisterBoard")->isEnabled()) << "the board is registered";
+
+    // One row of each kind, as drawn.
+    ITreeGridRow* stage = TestRow(Tests::kDescription, "Functional");
+    EXPECT_EQ(Shown(stage, Tests::kDescription), (TShown{kStageBackground, kWhite, true}));
+    ITreeGridRow* passed = TestRow(Tests::kDescription, "Identity Chip");
+    EXPECT_EQ(passed->Text(Tests::kTestResult), "Pass");
+    EXPECT_EQ(Shown(passed, Tests::kTestResult), (TShown{kStationGreen, kWhite}));
+    ITreeGridRow* notRun = TestRow(Tests::kDescription, "LED Walk");
+    EXPECT_EQ(Shown(notRun, Tests::kTester), (TShown{kElementBackground, kWhite}));
+    ITreeGridRow* failed = ResultRow("TR-0000002");
+    EXPECT_EQ(Shown(failed, Tests::kTestResult), (TShown{kWhite, kStationRed}));
+    EXPECT_EQ(Shown(ResultRow("TR-0000003"), Tests::kTestResult), (TShown{kWhite, kStationGreen}));
+
+    // A result row focused: its parent's element, the result's test.
+    ClickCell(TestsGrid(), failed, Tests::kTestResultNo);
+    EXPECT_EQ(Utf8(form_->TestsFrame()->FocusedTestElement(), &IEPM_TestElement::GetDescription),
+              "Check the power rails");
+    EXPECT_EQ(Utf8(form_->TestsFrame()->FocusedTest(), &IEPM_Test::GetTestClassName),
+              "Power Rails");
+    TBandedTreeGrid& instructions = Grid("Grid_Instructions");
+    EXPECT_EQ(ColumnTexts(instructions, 1),
+              (std::vector<std::string>{"Measure TP2 (3.3 V).", "Measure TP3 (1.2 V)."}));
+    EXPECT_TRUE(Find<QLabel>("Label_OpenTestResult")->isEnabled());
+    EXPECT_TRUE(Button("Button_AddPass")->isEnabled());
+    EXPECT_TRUE(Button("Button_AddFail")->isEnabled());
+    EXPECT_FALSE(Button("Button_ProgramDevice")->isEnabled());
+    EXPECT_EQ(Shown(failed, Tests::kTestResult), (TShown{kWhite, kStationRed}))
+        << "brightening keeps white white";
+
+    // Instructions: green text, white on red where focused.
+    EXPECT_EQ(Shown(instructions.Row(0), 1).Text, kStationGreen);
+    ClickCell(instructions, instructions.Row(1), 1);
+    EXPECT_EQ(Shown(instructions.Row(1), 1), (TShown{kStationRed, kWhite}));
+    EXPECT_EQ(Shown(instructions.Row(0), 1).Text, kStationGreen);
+
+    // An element that is no manual test records no result by hand.
+    ClickCell(TestsGrid(), TestRow(Tests::kDescription, "FPGA Configuration"), Tests::kDescription);
+    EXPECT_FALSE(Button("Button_AddPass")->isEnabled());
+    Screenshot("journey_board_programme");
+}
+
+TEST_F(StationJourneyTest, TheEquipmentTabTakesTheInstructionsPlace) {
+    ScanQuendles();
+    FocusBoard("0900000A1B2C3D01");
+    ClickCell(TestsGrid(), ResultRow("TR-0000002"), Tests::kTestResultNo);
+    QWidget* instructions = Find<QWidget>("Border_Instructions");
+    QWidget* equipment = Find<QWidget>("Border_Equipment");
+    QRect place = instructions->geometry();
+    EXPECT_TRUE(equipment->isHidden());
+
+    auto* tabs = Find<QTabBar>("Tabset_TestInfo");
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    EXPECT_TRUE(equipment->isVisible());
+    EXPECT_TRUE(instructions->isHidden());
+    EXPECT_EQ(equipment->geometry(), place);
+    TBandedTreeGrid& grid = Grid("Grid_Equipment");
+    EXPECT_EQ(ColumnTexts(grid, 0), (std::vector<std::string>{"Multimeter", "Scope"}));
+
+    // An equipment row shows its picture in the board's place.
+    QImage boardPicture = Picture()->Picture();
+    ClickCell(grid, FindRow(grid, 0, "Scope"), 0);
+    EXPECT_TRUE(Picture()->HasPicture());
+    EXPECT_NE(Picture()->Picture(), boardPicture);
+    Screenshot("journey_equipment_tab");
+
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+    EXPECT_TRUE(instructions->isVisible());
+    EXPECT_TRUE(equipment->isHidden());
+}
+
+TEST_F(StationJourneyTest, LinkLabelsOpenTheRecordPages) {
+    ScanQuendles();
+    FocusBoard("0900000A1B2C3D01");
+    ITreeGridRow* result = ResultRow("TR-0000001");
+    std::string resultGuid = result->Text(Tests::kGuid);
+    ClickCell(TestsGrid(), result, Tests::kTestResultNo);
+    ComPtr<IEPM_Board> board = form_->FocusedBoard();
+    ASSERT_TRUE(board);
+    const struct {
+        const char* Link;
+        std::string Guid;
+    } links[] = {
+        {"Label_OpenBoard", Utf8(board, &IEPM_Board::GetGUID)},
+        {"Label_OpenBoardKind", Utf8(board, &IEPM_Board::GetBoardKindGUID)},
+        {"Label_OpenBatch", Utf8(board, &IEPM_Board::GetBoardBatchGUID)},
+        {"Label_OpenTestResult", resultGuid},
+        {"Label_OpenTest", form_->TestsFrame()->FocusedTestGUID().ToUtf8()},
+        {"Label_OpenTestElement", form_->TestsFrame()->FocusedTestElementGUID().ToUtf8()},
+        {"Label_OpenTestStage", form_->TestsFrame()->FocusedTestStageGUID().ToUtf8()},
+    };
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.Link);
+        ASSERT_FALSE(link.Guid.empty());
+        Click(Find<QLabel>(link.Link));
+        ASSERT_FALSE(fakes_.Browser.Opened.empty());
+        EXPECT_EQ(fakes_.Browser.Opened.back(), RecordPage(link.Guid));
+    }
+    EXPECT_EQ(fakes_.Browser.Opened.size(), std::size(links));
+    EXPECT_TRUE(RecordPage("").starts_with("http"));
+
+    // "Open..." of a link's menu opens the same page.
+    QMenu* menu = form_->TestMenu();
+    menu->popup(QPoint(0, 0));
+    menu->actions()[0]->trigger();
+    menu->hide();
+    EXPECT_EQ(fakes_.Browser.Opened.back(), RecordPage(links[4].Guid));
+
+    // A link without a record is disabled and opens nothing.
+    ScanQuendles();
+    ASSERT_FALSE(Find<QLabel>("Label_OpenTestResult")->isEnabled());
+    Click(Find<QLabel>("Label_OpenTestResult"));
+    EXPECT_EQ(fakes_.Browser.Opened.size(), std::size(links) + 1);
+    Screenshot("journey_link_labels");
+}
+
+TEST_F(StationJourneyTest, EditItemsShowOnlyForAnEditorInRecordEditingMode) {
+    auto editItemShown = [&](QMenu* menu) {
+        menu->popup(QPoint(0, 0));
+        bool shown = menu->actions()[1]->isVisible();
+        EXPECT_EQ(menu->actions()[1]->isEnabled(), shown);
+        menu->hide();
+        return shown;
+    };
+    const struct {
+        const char* User;
+        bool Editing;
+        bool Shown;
+    } cases[] = {
+        {"operator", false, false},
+        {"operator", true, false},
+        {"editor", false, false},
+        {"editor", true, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.User) + (test.Editing ? " editing" : ""));
+        SignInAs(test.User);
+        stationHost_->RecordEditing = test.Editing;
+        // Without records, nothing to edit.
+        EXPECT_FALSE(editItemShown(form_->BoardKindMenu()));
+        EXPECT_FALSE(editItemShown(form_->TestMenu()));
+        EXPECT_FALSE(editItemShown(form_->TestStageMenu()));
+
+        ClickCell(Grid("Grid_BoardKinds"), FindRow(Grid("Grid_BoardKinds"), 0, "QB-KX2"), 0);
+        ClickCell(TestsGrid(), TestRow(Tests::kDescription, "LED Walk"), Tests::kDescription);
+        EXPECT_EQ(editItemShown(form_->BoardKindMenu()), test.Shown);
+        EXPECT_EQ(editItemShown(form_->TestMenu()), test.Shown);
+        EXPECT_EQ(editItemShown(form_->TestStageMenu()), test.Shown);
+        Screenshot("journey_edit_items");
+    }
+
+    // The edit item hands the record to the controller, which asks first.
+    fakes_.Messages.DefaultAnswer = false;
+    QMenu* menu = form_->TestStageMenu();
+    menu->popup(QPoint(0, 0));
+    menu->actions()[1]->trigger();
+    menu->hide();
+    ASSERT_FALSE(fakes_.Messages.Entries.empty());
+    EXPECT_EQ(fakes_.Messages.Entries.back().Kind, FakeOperatorMessages::Kind::Confirmation);
+}
+
+// ---- notifications ----
+
+TEST_F(StationJourneyTest, SigningOutClearsEveryGridAndThePicture) {
+    ClickCell(Grid("Grid_BoardKinds"), FindRow(Grid("Grid_BoardKinds"), 0, "QB-KX2"), 0);
+    ScanQuendles();
+    FocusBoard("0900000A1B2C3D01");
+    ClickCell(TestsGrid(), ResultRow("TR-0000002"), Tests::kTestResultNo);
+    std::vector<TBandedTreeGrid*> grids = {&Grid("Grid_BoardKinds"),
+                                           &Grid("Grid_AssemblyBatches"),
+                                           &Grid("Grid_Instructions"),
+                                           &Grid("Grid_Equipment"),
+                                           &BoardsGrid(),
+                                           &TestsGrid()};
+    for (TBandedTreeGrid* grid : grids) {
+        ASSERT_GT(grid->RowCount(), 0) << grid->objectName().toStdString();
+    }
+    ASSERT_TRUE(Picture()->HasPicture());
+
+    form_->ReceiveNotification(
+        MakeNotification<TNotificationWithCode<ISystemNotification>>(kSystemRandomReseed).Get());
+    EXPECT_GT(TestsGrid().RowCount(), 0);
+
+    SignOut();
+    for (TBandedTreeGrid* grid : grids) {
+        EXPECT_EQ(grid->RowCount(), 0) << grid->objectName().toStdString();
+    }
+    EXPECT_FALSE(Picture()->HasPicture());
+    EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Not signed in");
+    EXPECT_FALSE(Button("Button_AddPass")->isEnabled());
+    Screenshot("journey_signed_out");
+
+    // Signing in again shows the kinds.
+    SignInAs("operator");
+    EXPECT_EQ(Grid("Grid_BoardKinds").RowCount(), 3);
+}
+
+// ---- 1-Wire ----
+
+class StationOneWireTest : public StationJourneyTest {
+protected:
+    static onewire_sim::TChip Programmed(uint64_t serial) {
+        return ChipWithRecord(onewire_sim::kFamilyDs2406, serial, "QB-KX2", 12, 1);
+    }
+    // Set up before the form, whose 1-Wire manager takes the port.
+    TTemporaryPort port_;
+};
+
+TEST_F(StationOneWireTest, DirectScanFindsTheChipsAndRegistersABoard) {
+    onewire_sim::TPortState state;
+    state.Chips = {Programmed(0x5001), onewire_sim::NewChip(onewire_sim::kFamilyDs2406, 0x5002)};
+    port_.Save(state);
+    std::string programmed = onewire_sim::RomText(state.Chips[0].Rom);
+
+    Click(Button("Button_ScanOneWire"));
+    EXPECT_EQ(BoardsGrid().BandCaption(0).toStdString(), "1-Wire Data From Adpater");
+    ASSERT_EQ(BoardsGrid().RowCount(), 2);
+    ITreeGridRow* row = BoardRow(programmed);
+    EXPECT_EQ(row->Text(Boards::kClassIdScan), "QB-KX2");
+    EXPECT_EQ(row->Text(Boards::kBatchIdScan), "AB-0000012");
+    EXPECT_EQ(Shown(row, Boards::kModifiedBySF).Background, kStationRed);
+    EXPECT_FALSE(Button("Button_RegisterBoard")->isEnabled());
+
+    // A blank chip has no kind to register.
+    FocusBoard(onewire_sim::RomText(state.Chips[1].Rom));
+    EXPECT_FALSE(Button("Button_RegisterBoard")->isEnabled());
+
+    FocusBoard(programmed);
+    ASSERT_TRUE(Button("Button_RegisterBoard")->isEnabled());
+    Click(Button("Button_RegisterBoard"));
+    row = BoardRow(programmed);
+    EXPECT_EQ(row->Text(Boards::kModifiedBySF), "operator");
+    EXPECT_EQ(row->Text(Boards::kClassIdSF), "QB-KX2");
+    EXPECT_FALSE(row->Text(Boards::kGuid).empty());
+    // The focused row, brightened.
+    EXPECT_EQ(Shown(row, Boards::kModifiedBySF).Background, Brightened(kServerBackground));
+    EXPECT_FALSE(Button("Button_RegisterBoard")->isEnabled());
+    EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Signed in as operator");
+    EXPECT_TRUE(Errors().empty());
+    Screenshot("journey_one_wire_register");
+}
+
+// ---- faults ----
+
+TEST_F(StationJourneyTest, APictureFileThatIsNoPictureClearsThePicture) {
+    // The portal holds bytes that are no picture as the multimeter's.
+    QueryDatabase(server_->Database(),
+                  "UPDATE PRT_Attachment SET Content = X'6E6F742061207069637475726521' "
+                  "WHERE AttachmentName = 'Multimeter.jpg'");
+    ScanQuendles();
+    FocusBoard("0900000A1B2C3D01");
+    ASSERT_TRUE(Picture()->HasPicture());
+    ClickCell(TestsGrid(), ResultRow("TR-0000002"), Tests::kTestResultNo);
+    auto* tabs = Find<QTabBar>("Tabset_TestInfo");
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    TBandedTreeGrid& grid = Grid("Grid_Equipment");
+    ClickCell(grid, FindRow(grid, 0, "Multimeter"), 0);
+    EXPECT_FALSE(Picture()->HasPicture());
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Signed in as operator");
+
+    ClickCell(grid, FindRow(grid, 0, "Scope"), 0);
+    EXPECT_TRUE(Picture()->HasPicture());
+}
+
+TEST_F(StationJourneyTest, BoardTrackingTellsThatTheDialogIsNotThereYet) {
+    QPushButton* button = Button("Button_RunBoardIdentification");
+    EXPECT_TRUE(button->isEnabled());
+    Click(button);
+    std::vector<std::string> told =
+        fakes_.Messages.TextsOf(FakeOperatorMessages::Kind::Information);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("not available"), std::string::npos) << told[0];
+    EXPECT_TRUE(button->isEnabled());
+}
+
+// Last in the suite: the portal goes away and comes back on another port.
+TEST_F(StationJourneyTest, APortalThatStopsAnsweringLeavesTheStationWorking) {
+    ScanQuendles();
+    FocusBoard("0900000A1B2C3D01");
+    server_->Kill(SIGKILL);
+
+    UseBench(StationBench(kConfiguration));
+    Click(Button("Button_ScanQuendles"));
+    EXPECT_FALSE(Errors().empty()) << "the failed look-up is told";
+    EXPECT_EQ(BoardsGrid().RowCount(), 5) << "the scanned boards stay";
+    EXPECT_NE(LabelText("Label_ConnectionStatus"), "Retrieving Board Details from Server...");
+    EXPECT_TRUE(Button("Button_ScanQuendles")->isEnabled());
+
+    // The station still answers: a scanned kind shows its programme.
+    ClickAndScan("QB-KX2");
+    EXPECT_EQ(LabelText("Label_Tests"), "Test Program for QB-KX2");
+    EXPECT_EQ(TestsGrid().RowCount(), 3);
+    Screenshot("journey_portal_gone");
+    server_->Start();
+}
+
+} // namespace
+} // namespace ostrel::testing
