@@ -54,7 +54,8 @@ public:
 
 private:
     static std::filesystem::path MakeFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ostrel-fuzz-XXXXXX");
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "ostrel-fuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             std::abort();
         }
