@@ -47,7 +47,7 @@ struct TAnswerLimits {
     // Bytes of an answer's body (an attachment's, or any other); a longer
     // answer is refused as soon as it passes the limit or announces more.
     size_t MaxAttachmentBytes = 64 << 20;
-    size_t MaxAnswerBytes = 256 << 20;
+    size_t MaxAnswerBytes = 128 << 20;
     // A request and its whole answer.
     std::chrono::milliseconds MaxTime{120000};
 };
