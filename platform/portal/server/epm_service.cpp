@@ -1,8 +1,8 @@
 #include "platform/portal/server/epm_service.h"
 
 #include "common/com/guard.h"
-#include "platform/portal/protocol/record_xml.h"
 #include "common/comma_text.h"
+#include "platform/portal/protocol/record_xml.h"
 #include "platform/portal/server/secrets.h"
 #include "records/date_time_text.h"
 
@@ -174,7 +174,7 @@ std::vector<const TRecordTable*> WantedTables(std::string_view classNames) {
 }
 
 // Class lists whose rendered answers are kept at most (they are few: the
-// stations ask for the same lists); beyond, all are dropped.
+// stations ask for the same lists).
 constexpr size_t kMaxRenderedClassInfos = 32;
 
 // The LastRefreshed element of a record refreshed at `when`, as rendered.
@@ -211,7 +211,8 @@ std::string SevenDigits(int64_t number) {
 
 } // namespace
 
-TEpmService::TEpmService(IPortalStore& store, IClock& clock) : store_(store), clock_(clock) {
+TEpmService::TEpmService(IPortalStore& store, IClock& clock, size_t maxKeptClassInfoBytes)
+    : store_(store), clock_(clock), maxKeptBytes_(maxKeptClassInfoBytes) {
     std::random_device random;
     char digits[17];
     std::snprintf(digits, sizeof digits, "%08x%08x", random(), random());
@@ -269,14 +270,46 @@ TEpmService::TClassInfoText TEpmService::ClassInfoText(const TCaller&,
         made->DefinitionVersion = version;
         made->Tag = TagOf(wanted, version);
         made->Pieces = CutAt(text, RefreshedElement(stamp));
-        rendered = made;
-        std::lock_guard lock(renderedMutex_);
-        if (rendered_.size() >= kMaxRenderedClassInfos) {
-            rendered_.clear();
+        for (const std::string& piece : made->Pieces) {
+            made->Bytes += piece.size();
         }
-        rendered_[key] = rendered;
+        rendered = made;
+        Keep(key, rendered);
     }
     return TClassInfoText(std::move(rendered), RefreshedElement(clock_.Now()));
+}
+
+void TEpmService::Keep(const std::string& key,
+                       const std::shared_ptr<const TRenderedClassInfo>& rendered) {
+    std::lock_guard lock(renderedMutex_);
+    // Answers for older definitions are of no more use; others make room,
+    // any of them, until the new one fits. One larger than the whole room is
+    // not kept.
+    rendered_.erase(key);
+    std::erase_if(rendered_, [&](const auto& kept) {
+        return kept.second->DefinitionVersion != rendered->DefinitionVersion;
+    });
+    size_t kept = 0;
+    for (const auto& [name, answer] : rendered_) {
+        kept += answer->Bytes;
+    }
+    while (!rendered_.empty() &&
+           (kept + rendered->Bytes > maxKeptBytes_ || rendered_.size() >= kMaxRenderedClassInfos)) {
+        kept -= rendered_.begin()->second->Bytes;
+        rendered_.erase(rendered_.begin());
+    }
+    if (rendered->Bytes <= maxKeptBytes_) {
+        rendered_[key] = rendered;
+    }
+}
+
+size_t TEpmService::KeptClassInfoBytes() {
+    std::lock_guard lock(renderedMutex_);
+    size_t kept = 0;
+    for (const auto& [name, answer] : rendered_) {
+        kept += answer->Bytes;
+    }
+    return kept;
 }
 
 std::string TEpmService::ClassInfoTag(const TCaller&, std::string_view classNames) {

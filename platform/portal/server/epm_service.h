@@ -24,10 +24,16 @@ class TEpmService {
         int64_t DefinitionVersion = 0;
         std::string Tag;
         std::vector<std::string> Pieces;
+        size_t Bytes = 0;
     };
 
 public:
-    TEpmService(IPortalStore& store, IClock& clock);
+    // Rendered class info answers are kept up to maxKeptClassInfoBytes in all.
+    TEpmService(IPortalStore& store, IClock& clock,
+                size_t maxKeptClassInfoBytes = kMaxKeptClassInfoBytes);
+    static constexpr size_t kMaxKeptClassInfoBytes = 256 << 20;
+    // Bytes of the rendered class info answers kept now.
+    size_t KeptClassInfoBytes();
 
     // The records of the named classes (registered names separated by commas
     // and blanks); every list of the class info is present, the ones not
@@ -87,11 +93,14 @@ private:
                                    TDateTime now);
 
     std::string TagOf(const std::vector<const TRecordTable*>& tables, int64_t version) const;
+    // Keeps a rendered answer within the bound on the kept answers' bytes.
+    void Keep(const std::string& key, const std::shared_ptr<const TRenderedClassInfo>& rendered);
 
     IPortalStore& store_;
     IClock& clock_;
     // Hexadecimal digits of a random number drawn at construction.
     std::string tagNonce_;
+    size_t maxKeptBytes_;
     std::mutex renderedMutex_;
     // By the tables' names, in the order asked.
     std::unordered_map<std::string, std::shared_ptr<const TRenderedClassInfo>> rendered_;

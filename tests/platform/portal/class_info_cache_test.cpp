@@ -160,5 +160,25 @@ TEST_F(ClassInfoCacheTest, AnExistingDatabaseGetsTheVersionOnceAndKeepsIt) {
     EXPECT_GT(store_->DefinitionVersion(), 0);
 }
 
+TEST_F(ClassInfoCacheTest, KeptAnswersStayWithinTheirBound) {
+    // Room for the largest answer below and a little more.
+    const size_t largest = epm_.ClassInfoText(*editor_, kClasses).Size();
+    TEpmService bounded(*store_, clock_, largest + largest / 2);
+    const char* kSets[] = {kClasses, "EPM_TestStage", "PRT_Attachment, EPM_TestStage", kClasses,
+                           "EPM_StationConfiguration, EPM_TestStage"};
+    for (const char* classes : kSets) {
+        SCOPED_TRACE(classes);
+        EXPECT_EQ(bounded.ClassInfoText(*editor_, classes).Joined().size(),
+                  epm_.ClassInfoText(*editor_, classes).Size());
+        EXPECT_GT(bounded.KeptClassInfoBytes(), 0u);
+        EXPECT_LE(bounded.KeptClassInfoBytes(), largest + largest / 2);
+    }
+    // An answer larger than the whole room is given, not kept.
+    TEpmService tiny(*store_, clock_, 16);
+    EXPECT_EQ(tiny.ClassInfoText(*editor_, kClasses).Joined(),
+              epm_.ClassInfoText(*editor_, kClasses).Joined());
+    EXPECT_EQ(tiny.KeptClassInfoBytes(), 0u);
+}
+
 } // namespace
 } // namespace ostrel
