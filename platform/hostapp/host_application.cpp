@@ -99,7 +99,12 @@ THostApplication::THostApplication(THostOptions options, std::unique_ptr<IPortal
         Window().UpdateCommandStates();
     };
     auto prompt = [this](QString& address, QString& user, QString& password) {
-        TSignInDialog dialog(address, user, &Window());
+        TDemoAccount demo = ReadDemoAccount(parts_->Options.DemoAccounts);
+        bool offerDemo = !demo.User.isEmpty() && (user.isEmpty() || user == demo.User);
+        TSignInDialog dialog(address, offerDemo ? demo.User : user, &Window());
+        if (offerDemo) {
+            dialog.OfferPassword(demo.Password);
+        }
         if (dialog.exec() != QDialog::Accepted) {
             return false;
         }

@@ -26,6 +26,9 @@ struct THostOptions {
     // The address the sign-in dialog offers; empty: the last one used, or
     // the local portal.
     QString PortalAddress;
+    // A local demonstration portal's passwords file; when it is readable the
+    // sign-in dialog offers its operator account filled in.
+    QString DemoAccounts;
     QString PluginName = "Ostrel";
 };
 

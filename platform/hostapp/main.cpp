@@ -37,7 +37,10 @@ int main(int argc, char** argv) {
     QCommandLineOption portal("portal", "The portal address the sign-in dialog offers.", "address");
     QCommandLineOption screenshot("screenshot", "Save the main window as FILE and exit.", "file");
     QCommandLineOption libraries("library-folder", "Where the server libraries are.", "folder");
-    parser.addOptions({portal, screenshot, libraries});
+    QCommandLineOption demoAccounts(
+        "demo-accounts",
+        "A demonstration portal's passwords file; the sign-in dialog offers its operator.", "file");
+    parser.addOptions({portal, screenshot, libraries, demoAccounts});
     parser.process(application);
 
     ostrel::THostOptions options;
@@ -47,6 +50,7 @@ int main(int argc, char** argv) {
             : QDir(QApplication::applicationDirPath() + "/../lib").absolutePath();
     options.OptionsFolder = ostrel::TIniOptionsStore::DefaultFolder();
     options.PortalAddress = parser.value(portal);
+    options.DemoAccounts = parser.value(demoAccounts);
 
     ostrel::THostApplication host(options, std::make_unique<ostrel::TCachePortalSignIn>());
     try {

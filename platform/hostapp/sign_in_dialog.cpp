@@ -1,6 +1,7 @@
 #include "platform/hostapp/sign_in_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +40,24 @@ QString TSignInDialog::User() const {
 }
 QString TSignInDialog::Password() const {
     return password_->text();
+}
+
+void TSignInDialog::OfferPassword(const QString& password) {
+    password_->setText(password);
+}
+
+TDemoAccount ReadDemoAccount(const QString& passwordsFile) {
+    QFile file(passwordsFile);
+    if (passwordsFile.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return {};
+    }
+    while (!file.atEnd()) {
+        QStringList fields = QString::fromUtf8(file.readLine()).simplified().split(' ');
+        if (fields.size() == 3 && fields[1] == "operator") {
+            return {fields[0], fields[2]};
+        }
+    }
+    return {};
 }
 
 } // namespace ostrel
