@@ -1,23 +1,41 @@
 # Helpers shared by every folder's CMakeLists.
 
-# ostrel_test(NAME SOURCES... LIBS libs... [PRIVATE_CUPS]): one GoogleTest
-# binary registered with CTest, run from the source tree's tests/fixtures
-# folder. PRIVATE_CUPS: its tests print on the private CUPS scheduler (the
-# private_cups fixture), one test at a time, labelled "print".
+# ostrel_test(NAME SOURCES... LIBS libs... [DEMO_PORTAL] [GUI] [PRIVATE_CUPS]):
+# one GoogleTest binary registered with CTest, run from the source tree's
+# tests/fixtures folder, linked with the shared test helpers
+# (ostrel_test_support). DEMO_PORTAL: its tests serve copies of the
+# demonstration database that the test run creates once (the demo_portal
+# fixture). PRIVATE_CUPS: they print on the private CUPS scheduler (the
+# private_cups fixture), one test at a time. Each test carries one label:
+# "print" (PRIVATE_CUPS), "gui" (GUI: widgets on the offscreen platform),
+# "server" (DEMO_PORTAL), otherwise "unit".
 function(ostrel_test name)
-  cmake_parse_arguments(ARG "PRIVATE_CUPS" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DEMO_PORTAL;GUI;PRIVATE_CUPS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ostrel_test_support GTest::gmock
+    GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     OSTREL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     OSTREL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(label unit)
+  if(ARG_DEMO_PORTAL)
+    list(APPEND properties
+      ENVIRONMENT_MODIFICATION
+        "OSTREL_DEMO_PORTAL=set:${CMAKE_BINARY_DIR}/tests/demo-portal/portal.db"
+      FIXTURES_REQUIRED demo_portal)
+    set(label server)
+  endif()
+  if(ARG_GUI)
+    set(label gui)
+  endif()
   if(ARG_PRIVATE_CUPS)
     list(APPEND properties
       ENVIRONMENT_MODIFICATION "CUPS_SERVER=set:${OSTREL_PRIVATE_CUPS_DIR}/cups.sock"
-      FIXTURES_REQUIRED private_cups RESOURCE_LOCK private_cups LABELS print)
+      FIXTURES_REQUIRED private_cups RESOURCE_LOCK private_cups)
+    set(label print)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties} LABELS ${label})
 endfunction()
 
 # The private CUPS scheduler of the printing tests (tests/fixtures/cups/
@@ -47,5 +65,6 @@ function(ostrel_fuzz_target name)
   else()
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
     add_test(NAME ${name}_corpus COMMAND ${name} ${ARG_CORPUS})
+    set_tests_properties(${name}_corpus PROPERTIES LABELS unit)
   endif()
 endfunction()

@@ -23,7 +23,8 @@
 #include "platform/portal/protocol/record_xml.h"
 #include "platform/portal/protocol/sign_in_result.h"
 #include "production/auto_manager_epm.h"
-#include "server_process.h"
+#include "production/ostrel.h"
+#include "tests/support/test_server.h"
 
 #include <algorithm>
 #include <chrono>
@@ -40,12 +41,6 @@ using namespace ostrel;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-constexpr const char* kProductionClasses =
-    "EPM_BoardKind, EPM_ProductionSite, EPM_ProductionStation, EPM_TestEquipmentClass, "
-    "EPM_TestEquipmentUsage, EPM_StationConfiguration, EPM_ConfigurationInstruction, "
-    "EPM_AssemblyBatch, EPM_TestStage, EPM_TestElement, EPM_Test, EPM_TestInstruction, "
-    "PRT_Attachment";
 
 double Milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();

@@ -18,7 +18,8 @@
 #include "common/memory_tree_grid.h"
 #include "production/ostrel.h"
 #include "production/record_access.h"
-#include "tests/platform/portal/server_process.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_server.h"
 
 #include <algorithm>
 #include <chrono>

@@ -9,19 +9,18 @@
 #include "tests/platform/onewire/temporary_port.h"
 #include "tests/production/demo_portal_suite.h"
 #include "tests/production/station_fixture.h"
+#include "tests/support/wide_text.h"
 
 #include <gtest/gtest.h>
 
 namespace ostrel {
 namespace {
 
+using testing::W;
+
 using testing::ChipWithRecord;
 using testing::FakeOperatorMessages;
 using testing::TTemporaryPort;
-
-WideString W(const std::string& text) {
-    return WideString::FromUtf8(text);
-}
 
 class EpmOneWireManagerTest : public testing::DemoPortalSuite {
 protected:

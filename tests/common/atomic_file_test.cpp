@@ -3,7 +3,7 @@
 // writers in two threads never mix their contents.
 #include "common/atomic_file.h"
 #include "tests/common/file_size_limit.h"
-#include "tests/loaders/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -2,7 +2,7 @@
 #include "common/hex_digits.h"
 #include "identification/code39.h"
 #include "tests/loaders/peer_tool.h"
-#include "tests/loaders/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

@@ -3,7 +3,8 @@
 // CUPS_SERVER: its queues, the PDF each queue prints to, and its jobs.
 #pragma once
 
-#include "tests/tools/tool_process.h"
+#include "tests/support/program.h"
+#include "tests/support/scratch_folder.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,7 +2,7 @@
 #include "common/testing/fake_services.h"
 #include "loaders/bin_loader.h"
 #include "tests/loaders/guarded_image.h"
-#include "tests/loaders/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "loaders/elf_file.h"
 #include "tests/loaders/elf_builder.h"
 #include "tests/loaders/guarded_image.h"
-#include "tests/loaders/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -4,7 +4,7 @@
 #include "loaders/hex_loader.h"
 #include "tests/loaders/guarded_image.h"
 #include "tests/loaders/peer_tool.h"
-#include "tests/loaders/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "tests/loaders/elf_builder.h"
 #include "tests/loaders/guarded_image.h"
 #include "tests/loaders/hex_line.h"
-#include "tests/loaders/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "production/ostrel.h"
-#include "tests/platform/portal/server_process.h"
+#include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
 #include <string>

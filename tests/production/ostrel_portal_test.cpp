@@ -6,6 +6,7 @@
 #include "production/ostrel.h"
 #include "production/record_access.h"
 #include "tests/production/demo_portal_suite.h"
+#include "tests/support/wide_text.h"
 
 #include <gtest/gtest.h>
 #include <tuple>
@@ -13,11 +14,9 @@
 namespace ostrel {
 namespace {
 
-using testing::FakeOperatorMessages;
+using testing::W;
 
-WideString W(const std::string& text) {
-    return WideString::FromUtf8(text);
-}
+using testing::FakeOperatorMessages;
 
 template <class R>
 std::vector<std::string> Names(const TRecords<R>& records, HResult (R::*get)(WideString*)) {

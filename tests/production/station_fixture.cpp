@@ -3,15 +3,12 @@
 #include "production/host_client.h"
 #include "production/korvid_notification.h"
 #include "production/record_access.h"
+#include "tests/support/wide_text.h"
 
 #include <algorithm>
 #include <dlfcn.h>
 
 namespace ostrel::testing {
-
-WideString W(const std::string& text) {
-    return WideString::FromUtf8(text);
-}
 
 HResult TRecordingHost::BroadcastNotification(INotification* notification) {
     ComPtr<IKorvidNotification> korvid;

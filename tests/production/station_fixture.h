@@ -10,6 +10,7 @@
 #include "production/ostrel.h"
 #include "tests/platform/fpga/bench_test_support.h"
 #include "tests/production/demo_portal_suite.h"
+#include "tests/support/wide_text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -99,7 +100,5 @@ protected:
     ComPtr<TOstrel> ostrel_;
     ComPtr<IPortalConnection> connection_;
 };
-
-WideString W(const std::string& text);
 
 } // namespace ostrel::testing

@@ -3,15 +3,14 @@
 #include "records/epm_results.h"
 #include "records/record_xml.h"
 #include "tests/records/xml_test_support.h"
+#include "tests/support/wide_text.h"
 
 #include <gtest/gtest.h>
 
 namespace ostrel {
 namespace {
 
-WideString W(const char* text) {
-    return WideString::FromUtf8(text);
-}
+using testing::W;
 
 bool HasLine(const std::string& xml, const std::string& line) {
     return xml.find(line + "\r\n") != std::string::npos;

@@ -2,15 +2,14 @@
 // assignment, list entries, index errors and references.
 #include "records/epm_results.h"
 #include "records/registry.h"
+#include "tests/support/wide_text.h"
 
 #include <gtest/gtest.h>
 
 namespace ostrel {
 namespace {
 
-WideString W(const char* text) {
-    return WideString::FromUtf8(text);
-}
+using testing::W;
 
 std::string Text(HResult (IEPM_BoardKind::*get)(WideString*), IEPM_BoardKind* kind) {
     WideString value;

@@ -1,8 +1,8 @@
 // ostrel-tool barcode: module patterns, and PNGs that zbarimg reads back.
 #include "identification/code128.h"
 #include "identification/code39.h"
-#include "tests/loaders/scratch_folder.h"
-#include "tests/tools/tool_process.h"
+#include "tests/support/program.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,5 +1,5 @@
 // ostrel-tool identity: encoding and decoding the record page.
-#include "tests/tools/tool_process.h"
+#include "tests/support/program.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,8 @@
 // ostrel-tool label print on the private CUPS scheduler, run as a user
 // would: the printers it lists, what they printed, and its exit codes.
 #include "tests/identification/private_cups.h"
-#include "tests/tools/tool_process.h"
+#include "tests/support/program.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // ostrel-tool load: the loader line, the image file and the messages.
 #include "tests/loaders/hex_line.h"
-#include "tests/loaders/scratch_folder.h"
-#include "tests/tools/tool_process.h"
+#include "tests/support/program.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <string>

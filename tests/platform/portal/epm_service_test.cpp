@@ -4,13 +4,12 @@
 #include "platform/portal/server/epm_service.h"
 #include "platform/portal/server/session_service.h"
 #include "store_fixture.h"
+#include "tests/support/wide_text.h"
 
 namespace ostrel {
 namespace {
 
-WideString W(const std::string& text) {
-    return WideString::FromUtf8(text);
-}
+using testing::W;
 
 class EpmServiceTest : public testing::StoreTest {
 protected:

@@ -4,7 +4,7 @@
 #include "platform/portal/protocol/record_xml.h"
 #include "platform/portal/protocol/sign_in_result.h"
 #include "records/epm_results.h"
-#include "server_process.h"
+#include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

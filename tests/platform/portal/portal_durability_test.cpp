@@ -1,6 +1,6 @@
 // Many stations writing at once, and a server killed while they write: every
 // acknowledged result is stored exactly once, and the database stays sound.
-#include "server_process.h"
+#include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
 #include <set>

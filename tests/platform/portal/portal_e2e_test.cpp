@@ -5,8 +5,10 @@
 #include "platform/portal/protocol/record_xml.h"
 #include "platform/portal/protocol/sign_in_result.h"
 #include "production/auto_manager_epm.h"
+#include "production/ostrel.h"
 #include "records/date_time_text.h"
-#include "server_process.h"
+#include "tests/support/test_server.h"
+#include "tests/support/wide_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,18 +20,10 @@
 namespace ostrel {
 namespace {
 
+using testing::W;
+
 using testing::QueryDatabase;
 using testing::TTestServer;
-
-constexpr const char* kProductionClasses =
-    "EPM_BoardKind, EPM_ProductionSite, EPM_ProductionStation, EPM_TestEquipmentClass, "
-    "EPM_TestEquipmentUsage, EPM_StationConfiguration, EPM_ConfigurationInstruction, "
-    "EPM_AssemblyBatch, EPM_TestStage, EPM_TestElement, EPM_Test, EPM_TestInstruction, "
-    "PRT_Attachment";
-
-WideString W(const std::string& text) {
-    return WideString::FromUtf8(text);
-}
 
 template <class I, class R>
 std::string Text(const ComPtr<R>& record, HResult (I::*get)(WideString*)) {

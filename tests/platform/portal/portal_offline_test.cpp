@@ -1,6 +1,6 @@
 // A station restarted without its server shows the production data it loaded
 // last, marked as an offline copy.
-#include "server_process.h"
+#include "tests/support/test_server.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

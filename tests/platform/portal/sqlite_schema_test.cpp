@@ -4,7 +4,8 @@
 // the indexes made for them.
 #include "platform/portal/server/sqlite_schema.h"
 #include "platform/portal/server/sqlite_store.h"
-#include "server_process.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "common/com/guard.h"
 #include "platform/portal/server/server_commands.h"
 #include "store_fixture.h"
+#include "tests/support/wide_text.h"
 
 #include <fstream>
 #include <sys/stat.h>
@@ -11,11 +12,9 @@
 namespace ostrel {
 namespace {
 
-using testing::StoreTest;
+using testing::W;
 
-WideString W(const char* text) {
-    return WideString::FromUtf8(text);
-}
+using testing::StoreTest;
 
 ComPtr<IEPM_Board> Board(const char* guid, const char* uniqueId) {
     auto board = NewRecord<TEPM_Board>();

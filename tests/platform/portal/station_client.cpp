@@ -13,6 +13,8 @@
 //     and prints "ready R offline O kinds N"; with names then also "names "
 //     and the board kinds' names in list order, joined by commas.
 #include "production/auto_manager_epm.h"
+#include "production/ostrel.h"
+#include "tests/support/wide_text.h"
 
 #include <cstdio>
 #include <signal.h>
@@ -22,15 +24,7 @@ using namespace ostrel;
 
 namespace {
 
-constexpr const char* kProductionClasses =
-    "EPM_BoardKind, EPM_ProductionSite, EPM_ProductionStation, EPM_TestEquipmentClass, "
-    "EPM_TestEquipmentUsage, EPM_StationConfiguration, EPM_ConfigurationInstruction, "
-    "EPM_AssemblyBatch, EPM_TestStage, EPM_TestElement, EPM_Test, EPM_TestInstruction, "
-    "PRT_Attachment";
-
-WideString W(const std::string& text) {
-    return WideString::FromUtf8(text);
-}
+using ostrel::testing::W;
 
 struct TCallbackResult {
     std::string Message;

@@ -5,7 +5,8 @@
 #include "common/testing/fake_services.h"
 #include "platform/portal/server/secrets.h"
 #include "platform/portal/server/sqlite_store.h"
-#include "server_process.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_server.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,43 +1,27 @@
-// Test support: a real epm-server on a free loopback port over a fresh
-// demonstration database in a temporary folder, and child processes whose
-// standard output is read line by line. Nothing sleeps: the server reports
-// its port on standard output once it accepts connections.
+// A real epm-server on a free loopback port over a fresh demonstration
+// database in a temporary folder. Nothing sleeps: the server reports its
+// port on standard output once it accepts connections.
 #pragma once
+
+#include "tests/support/program.h"
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
-#include <sys/types.h>
-#include <vector>
 
 namespace ostrel::testing {
 
-// A running program with its standard output on a pipe.
-class TChildProcess {
-public:
-    explicit TChildProcess(const std::vector<std::string>& arguments);
-    ~TChildProcess();
-    TChildProcess(const TChildProcess&) = delete;
-    TChildProcess& operator=(const TChildProcess&) = delete;
-
-    // The next line of standard output; false at its end.
-    bool ReadLine(std::string& line);
-    void Signal(int signal);
-    // The exit status; -signal when a signal ended it.
-    int Wait();
-    pid_t Pid() const { return pid_; }
-
-private:
-    pid_t pid_ = -1;
-    int output_ = -1;
-    std::string pending_;
-    bool waited_ = false;
-};
+// The environment variable naming the demonstration database that the test
+// command creates once per run, with its passwords file beside it.
+inline constexpr const char* kDemoPortalVariable = "OSTREL_DEMO_PORTAL";
 
 class TTestServer {
 public:
-    // Creates a temporary folder and the demonstration database and starts
-    // serving; the folder is removed afterwards.
+    // Creates a temporary folder holding the demonstration database and
+    // starts serving; the folder is removed afterwards. The database is a
+    // copy of the one the test run created once (kDemoPortalVariable names
+    // it), or made anew when the test runs on its own.
     TTestServer();
     // Serves the database in `folder`, creating the demonstration database
     // there first when there is none; the folder is kept.
@@ -59,7 +43,8 @@ public:
     std::filesystem::path Database() const { return folder_ / "portal.db"; }
 
 private:
-    void CreateOrReuse();
+    void CreateDemoDatabase();
+    void ReadPasswordsAndStart();
 
     std::filesystem::path folder_;
     bool keepFolder_ = false;
@@ -68,9 +53,6 @@ private:
     std::unique_ptr<TChildProcess> server_;
     int port_ = 0;
 };
-
-// A new empty folder under the system's temporary folder.
-std::filesystem::path MakeTemporaryFolder(const std::string& prefix);
 
 // Runs SQL on the database file and returns the first column of the first
 // row as text (empty when there is none).
