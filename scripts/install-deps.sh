@@ -22,8 +22,9 @@ packages=(
   # (cups brings cupsd, lpadmin and the cups-filters PDF driver), the CUPS
   # client library the tests watch its jobs with, and pdftoppm
   cups cups-client cups-daemon libcups2-dev poppler-utils
-  # running the station and looking at it
-  xvfb xauth
+  # running the station and looking at it; curl registers the demonstration
+  # 1-Wire boards on the local portal
+  xvfb xauth curl
 )
 
 missing=()

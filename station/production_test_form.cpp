@@ -30,6 +30,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <cstdlib>
 #include <random>
 
@@ -294,9 +295,14 @@ HResult TProductionTestForm::QueryInterface(const Guid& iid, void** object) {
 
 void TProductionTestForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (event->spontaneous()) {
-        return;
+    if (!event->spontaneous()) {
+        // Qt is still showing the children: what the form does on being
+        // shown, which lets pending events run, waits until it is done.
+        QTimer::singleShot(0, this, [this] { OnShown(); });
     }
+}
+
+void TProductionTestForm::OnShown() {
     GuardHandler([this] {
         RefreshControls();
         testInfoTabs_->setCurrentIndex(0);

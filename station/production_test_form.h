@@ -121,6 +121,9 @@ private:
     bool ShowConnectionStatus();
     void ClearAll();
 
+    // Refreshes the controls, starts Timer_LoadCache and shows the board
+    // kinds when signed in.
+    void OnShown();
     void OnLoadCacheTick();
     void OnReloadObjects();
     void OnScanQuendles();

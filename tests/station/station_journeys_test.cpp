@@ -126,6 +126,9 @@ protected:
         QApplication::setActiveWindow(form_.get());
         // What is painted is what the operator sees.
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        // The form's own steps after being shown.
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
     }
     void TearDown() override {
         form_.reset();
