@@ -171,10 +171,25 @@ bool BasicCredentials(const TRequest& request, std::string& name, std::string& p
     return true;
 }
 
+// Parses a request body of records. Control characters other than tab, line
+// feed and carriage return are refused: XML cannot carry them, and stored
+// they would make every later answer holding them unreadable.
+TOwned<TXMLElement> ParseBody(const TRequest& request) {
+    for (size_t at = 0; at < request.Body.size(); ++at) {
+        auto c = static_cast<unsigned char>(request.Body[at]);
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) {
+            throw ERequestRefused(TRefusal::BadRequest, "not XML: control character " +
+                                                            std::to_string(c) + " at byte " +
+                                                            std::to_string(at) + " of the body");
+        }
+    }
+    return ParseXml(request.Body, portal::kMaxRequestDepth);
+}
+
 // The request body as one record of the expected registered name.
 template <class TRecord> auto ReadBodyRecord(const TRequest& request) {
     std::string expected = std::string(TRecord::StaticClass().Name).substr(1);
-    TOwned<TXMLElement> root = ParseXml(request.Body, portal::kMaxRequestDepth);
+    TOwned<TXMLElement> root = ParseBody(request);
     if (root->LocalName() != expected) {
         throw ERequestRefused(TRefusal::BadRequest, "expected an " + expected + " record, found <" +
                                                         std::string(root->Name()) + ">");
@@ -185,7 +200,7 @@ template <class TRecord> auto ReadBodyRecord(const TRequest& request) {
 }
 
 std::vector<ComPtr<IPRT_Object>> ReadBodyRecords(const TRequest& request) {
-    TOwned<TXMLElement> root = ParseXml(request.Body, portal::kMaxRequestDepth);
+    TOwned<TXMLElement> root = ParseBody(request);
     if (root->LocalName() != portal::kRecordsElement) {
         throw ERequestRefused(TRefusal::BadRequest,
                               std::string("expected a <") + portal::kRecordsElement +

@@ -296,15 +296,12 @@ TEST_F(HttpLimitsTest, PasswordChecksAreBoundedAndCostTheSameForUnknownNames) {
     constexpr int kTries = 40;
     std::vector<int> statuses(kTries);
     std::vector<std::thread> tries;
-    std::atomic<int> ready = 0;
     for (int i = 0; i < kTries; ++i) {
         tries.emplace_back([&, i] {
+            // The head goes out at once: the server's head deadline is short
+            // here.
             std::string from = "127.0.1." + std::to_string(i + 1);
             TRawClient client(port_, from.c_str());
-            ++ready;
-            while (ready < kTries) {
-                std::this_thread::yield();
-            }
             client.Send(std::string("POST ") + portal::kSignInPath +
                         " HTTP/1.1\r\nHost: portal\r\n" + BasicHeader("nobody", "wrong") +
                         "Content-Length: 0\r\n\r\n");

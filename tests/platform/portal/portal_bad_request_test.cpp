@@ -75,6 +75,9 @@ TEST(PortalBadRequestTest, EveryBadRequestGetsAnErrorResultAndChangesNothing) {
         {"body too large", "POST", portal::kRecordsPath,
          std::string(portal::kMaxRequestBody + 1, 'x'), true, 413, "too large"},
         {"no such operation", "POST", "/epm/v1/nothing", "", true, 404, "no such operation"},
+        {"control character in a text", "POST", portal::kRecordsPath,
+         "<Records><EPM_TestStage><StageName>a\x01</StageName></EPM_TestStage></Records>", true,
+         400, "control character 1"},
     };
     const std::string boardsBefore =
         QueryDatabase(server.Database(), "SELECT COUNT(*) FROM EPM_Board");
