@@ -541,9 +541,9 @@ struct TServerCallbacks {
             if (*uploadSize > 0) {
                 exchange->BodyBytes += *uploadSize;
                 if (exchange->BodyBytes > portal::kMaxRequestBody && !exchange->Refused) {
-                    // A chunked body past the limit: nothing more is read.
-                    SendRefusal(exchange->Response, AnswerClassOf(exchange->Route),
-                                "the request body is too large", 413);
+                    // A chunked body past the limit: nothing more is read and
+                    // the connection ends (the library answers no request
+                    // whose body it is still receiving).
                     return MHD_NO;
                 }
                 if (!exchange->Refused && ReadsBody(exchange->Route)) {
