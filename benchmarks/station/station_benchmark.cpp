@@ -25,7 +25,8 @@
 #include "station/production_test_form.h"
 #include "station/production_tests_frame.h"
 #include "station/tree_grid_row.h"
-#include "tests/platform/portal/server_process.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_server.h"
 
 #include <QApplication>
 #include <QHeaderView>
