@@ -66,7 +66,7 @@ void TTestServer::ReadPasswordsAndStart() {
 
 TTestServer::~TTestServer() {
     if (server_) {
-        Kill(SIGTERM);
+        Kill(keepFolder_ ? SIGTERM : SIGKILL);
     }
     if (!keepFolder_) {
         std::filesystem::remove_all(folder_);

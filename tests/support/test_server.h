@@ -26,7 +26,9 @@ public:
     // Serves the database in `folder`, creating the demonstration database
     // there first when there is none; the folder is kept.
     explicit TTestServer(std::filesystem::path folder);
-    // Stops the server (SIGTERM).
+    // Stops the server: SIGTERM when the folder is kept; SIGKILL when the
+    // folder and its database are thrown away, as a clean stop waits out the
+    // idle connections that a client of the test may still hold (seconds).
     ~TTestServer();
 
     // True when the database was there already.
