@@ -3,50 +3,26 @@
 #include "records/epm_results.h"
 #include "records/record_xml.h"
 #include "tests/records/full_class_info.h"
+#include "tests/support/program.h"
+#include "tests/support/scratch_folder.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
-#include <sys/wait.h>
+#include <string>
+#include <vector>
 
 namespace ostrel {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct TRun {
-    int Status;
-    std::string Out;
-};
-
-TRun RunTool(const std::string& arguments) {
-    std::string command =
-        std::string(OSTREL_BINARY_DIR) + "/bin/ostrel-tool " + arguments + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        out.append(buffer, n);
-    }
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using testing::RunOstrelTool;
+using testing::TProcessResult;
+using testing::TScratchFolder;
 
 class RecordCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("ostrel-record-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Write(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ / name, std::ios::binary) << text;
-        return (dir_ / name).string();
+        return folder_.Write(name, text);
     }
-    fs::path dir_;
+    TScratchFolder folder_{"ostrel-record"};
 };
 
 TEST_F(RecordCommandTest, ClassInfoOfEveryKindRoundTripsWithAndWithoutTypes) {
@@ -56,24 +32,34 @@ TEST_F(RecordCommandTest, ClassInfoOfEveryKindRoundTripsWithAndWithoutTypes) {
     for (bool types : {false, true}) {
         SCOPED_TRACE(types ? "--types" : "plain");
         std::string xml = RecordToXml(*object, "EPM_ClassInfo", {.WriteTypeAttributes = types});
-        std::string flag = types ? " --types " : " ";
-        TRun first = RunTool("record EPM_ClassInfo" + flag + Write("first.xml", xml));
-        ASSERT_EQ(first.Status, 0);
+        std::vector<std::string> command{"record", "EPM_ClassInfo"};
+        if (types) {
+            command.push_back("--types");
+        }
+        auto with = [&](const std::string& file) {
+            std::vector<std::string> arguments = command;
+            arguments.push_back(file);
+            return arguments;
+        };
+        TProcessResult first = RunOstrelTool(with(Write("first.xml", xml)));
+        ASSERT_EQ(first.ExitCode, 0) << first.Err;
         EXPECT_EQ(first.Out, xml);
-        TRun second = RunTool("record EPM_ClassInfo" + flag + Write("second.xml", first.Out));
-        ASSERT_EQ(second.Status, 0);
+        TProcessResult second = RunOstrelTool(with(Write("second.xml", first.Out)));
+        ASSERT_EQ(second.ExitCode, 0) << second.Err;
         EXPECT_EQ(second.Out, first.Out);
     }
 }
 
 TEST_F(RecordCommandTest, ErrorsHaveTheirExitCodes) {
     std::string good = Write("good.xml", "<EPM_Board><UniqueID>B1</UniqueID></EPM_Board>");
-    EXPECT_EQ(RunTool("record NoSuchClass " + good).Status, 2);
-    EXPECT_EQ(RunTool("record EPM_Board " + (dir_ / "missing.xml").string()).Status, 2);
-    EXPECT_EQ(RunTool("record EPM_Board").Status, 2);
-    EXPECT_EQ(RunTool("record EPM_Board " + Write("bad.xml", "<EPM_Board><UniqueID>")).Status, 1);
-    TRun renamed = RunTool("record EPM_Board " + good);
-    ASSERT_EQ(renamed.Status, 0);
+    EXPECT_EQ(RunOstrelTool({"record", "NoSuchClass", good}).ExitCode, 2);
+    EXPECT_EQ(RunOstrelTool({"record", "EPM_Board", folder_.PathOf("missing.xml")}).ExitCode, 2);
+    EXPECT_EQ(RunOstrelTool({"record", "EPM_Board"}).ExitCode, 2);
+    EXPECT_EQ(
+        RunOstrelTool({"record", "EPM_Board", Write("bad.xml", "<EPM_Board><UniqueID>")}).ExitCode,
+        1);
+    TProcessResult renamed = RunOstrelTool({"record", "EPM_Board", good});
+    ASSERT_EQ(renamed.ExitCode, 0) << renamed.Err;
     EXPECT_NE(renamed.Out.find("<EPM_Board>\r\n"), std::string::npos);
     EXPECT_NE(renamed.Out.find("    <UniqueID>B1</UniqueID>\r\n"), std::string::npos);
 }
