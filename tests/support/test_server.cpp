@@ -69,7 +69,10 @@ TTestServer::~TTestServer() {
         Kill(keepFolder_ ? SIGTERM : SIGKILL);
     }
     if (!keepFolder_) {
-        std::filesystem::remove_all(folder_);
+        // The cache library of the test may still be replacing a file in
+        // the folder; a destructor must not throw for it.
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
     }
 }
 
