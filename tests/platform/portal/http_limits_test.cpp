@@ -8,6 +8,8 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sodium.h>
@@ -166,10 +168,30 @@ protected:
         return {sent, client.ReadAnswer()};
     }
 
+    // While checks are held, every password check waits until they are let
+    // go, so that the test decides how many run at once, not the scheduler.
+    void HoldPasswordChecks() {
+        std::lock_guard lock(gateMutex_);
+        checksHeld_ = true;
+    }
+    void ReleasePasswordChecks() {
+        {
+            std::lock_guard lock(gateMutex_);
+            checksHeld_ = false;
+        }
+        gate_.notify_all();
+    }
+
     std::atomic<int> passwordChecks_ = 0;
+    std::mutex gateMutex_;
+    std::condition_variable gate_;
+    bool checksHeld_ = false;
     TSessionService sessions_{*store_, clock_, std::chrono::minutes(60),
                               [this](const std::string& hash, std::string_view password) {
                                   ++passwordChecks_;
+                                  std::unique_lock lock(gateMutex_);
+                                  gate_.wait(lock, [this] { return !checksHeld_; });
+                                  lock.unlock();
                                   return VerifyPassword(hash, password);
                               }};
     TEpmService epm_{*store_, clock_};
@@ -291,10 +313,17 @@ TEST_F(HttpLimitsTest, PasswordChecksAreBoundedAndCostTheSameForUnknownNames) {
         EXPECT_EQ(passwordChecks_ - before, 1);
     }
 
-    // Many wrong passwords at once, each from its own address: a few are
-    // checked, a few wait, the rest are told at once that the server is busy.
+    // Many wrong passwords at once, each from its own address, while the
+    // checks are held: a few are checked, a few wait, the rest are told at
+    // once that the server is busy.
     constexpr int kTries = 40;
+    constexpr int kTaken =
+        TSessionService::kConcurrentPasswordChecks + TSessionService::kWaitingPasswordChecks;
     std::vector<int> statuses(kTries);
+    std::mutex answeredMutex;
+    std::condition_variable answeredChanged;
+    int answered = 0;
+    HoldPasswordChecks();
     std::vector<std::thread> tries;
     for (int i = 0; i < kTries; ++i) {
         tries.emplace_back([&, i] {
@@ -305,19 +334,30 @@ TEST_F(HttpLimitsTest, PasswordChecksAreBoundedAndCostTheSameForUnknownNames) {
             client.Send(std::string("POST ") + portal::kSignInPath +
                         " HTTP/1.1\r\nHost: portal\r\n" + BasicHeader("nobody", "wrong") +
                         "Content-Length: 0\r\n\r\n");
-            statuses[i] = StatusOf(client.ReadAnswer());
+            int status = StatusOf(client.ReadAnswer());
+            std::lock_guard lock(answeredMutex);
+            statuses[i] = status;
+            ++answered;
+            answeredChanged.notify_all();
         });
     }
+    {
+        // Bounded only so that a broken server fails the test instead of
+        // hanging it.
+        std::unique_lock lock(answeredMutex);
+        answeredChanged.wait_for(lock, std::chrono::seconds(60),
+                                 [&] { return answered >= kTries - kTaken; });
+        EXPECT_EQ(answered, kTries - kTaken) << "answered while the checks were held";
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 503), kTries - kTaken);
+    }
+    ReleasePasswordChecks();
     for (std::thread& thread : tries) {
         thread.join();
     }
     int busy = static_cast<int>(std::count(statuses.begin(), statuses.end(), 503));
     int refused = static_cast<int>(std::count(statuses.begin(), statuses.end(), 401));
-    // Late ones may find the name waiting after its wrong passwords.
-    int waiting = static_cast<int>(std::count(statuses.begin(), statuses.end(), 429));
-    EXPECT_EQ(busy + refused + waiting, kTries);
-    EXPECT_GT(busy, 0);
-    EXPECT_GE(refused, TSessionService::kConcurrentPasswordChecks);
+    EXPECT_EQ(busy, kTries - kTaken);
+    EXPECT_EQ(refused, kTaken) << "the held and the waiting checks each end in a refusal";
 }
 
 TEST_F(HttpLimitsTest, RepeatedWrongPasswordsMakeTheNameWait) {
