@@ -2,6 +2,7 @@
 
 #include "platform/portal/protocol/portal_protocol.h"
 #include "platform/portal/protocol/record_xml.h"
+#include "platform/portal/server/record_field_check.h"
 #include "platform/portal/server/record_page.h"
 #include "records/portal_service_error.h"
 #include "records/registry.h"
@@ -194,6 +195,7 @@ template <class TRecord> auto ReadBodyRecord(const TRequest& request) {
         throw ERequestRefused(TRefusal::BadRequest, "expected an " + expected + " record, found <" +
                                                         std::string(root->Name()) + ">");
     }
+    CheckRecordFields(request.Body, {root.get()});
     auto record = NewRecord<TRecord>();
     ReadRecord(*root, record.template As<IPortalObject>().Get());
     return record;
@@ -206,6 +208,11 @@ std::vector<ComPtr<IPRT_Object>> ReadBodyRecords(const TRequest& request) {
                               std::string("expected a <") + portal::kRecordsElement +
                                   "> envelope, found <" + std::string(root->Name()) + ">");
     }
+    std::vector<const TXMLElement*> records;
+    for (int i = 0; i < root->ChildCount(); ++i) {
+        records.push_back(root->Child(i));
+    }
+    CheckRecordFields(request.Body, records);
     return ReadRecords(*root);
 }
 

@@ -35,6 +35,12 @@ std::string SignIn(httplib::Client& client, const std::string& user, const std::
     return token.ToUtf8();
 }
 
+// An envelope holding one test element with the given fields.
+std::string Element(const std::string& fields) {
+    return "<Records><EPM_TestElement><InstanceName>T1</InstanceName>" + fields +
+           "</EPM_TestElement></Records>";
+}
+
 TEST(PortalBadRequestTest, EveryBadRequestGetsAnErrorResultAndChangesNothing) {
     TTestServer server;
     httplib::Client client("127.0.0.1", server.Port());
@@ -78,11 +84,47 @@ TEST(PortalBadRequestTest, EveryBadRequestGetsAnErrorResultAndChangesNothing) {
         {"control character in a text", "POST", portal::kRecordsPath,
          "<Records><EPM_TestStage><StageName>a\x01</StageName></EPM_TestStage></Records>", true,
          400, "control character 1"},
+        {"integer not a number", "POST", portal::kRecordsPath,
+         Element("<TestIdentifier>abc</TestIdentifier>"), true, 400,
+         "EPM_TestElement field TestIdentifier"},
+        {"integer out of range", "POST", portal::kRecordsPath,
+         Element("<TestIdentifier>2147483648</TestIdentifier>"), true, 400,
+         "EPM_TestElement field TestIdentifier"},
+        {"integer with blanks", "POST", portal::kRecordsPath,
+         Element("<TestIdentifier> 12 </TestIdentifier>"), true, 400,
+         "EPM_TestElement field TestIdentifier"},
+        {"integer the absent mark", "POST", portal::kRecordsPath,
+         Element("<TestIdentifier>-2147483648</TestIdentifier>"), true, 400,
+         "EPM_TestElement field TestIdentifier"},
+        {"Boolean neither true nor false", "POST", portal::kRecordsPath,
+         Element("<DownloadReset>maybe</DownloadReset>"), true, 400,
+         "EPM_TestElement field DownloadReset"},
+        {"unknown enumeration name", "POST", portal::kRecordsPath,
+         Element("<Kind>eTestElement_Nothing</Kind>"), true, 400, "EPM_TestElement field Kind"},
+        {"date that does not convert", "POST", portal::kRecordsPath,
+         Element("<LastModifiedDate>yesterday</LastModifiedDate>"), true, 400,
+         "EPM_TestElement field LastModifiedDate"},
+        {"CDATA field content", "POST", portal::kRecordsPath,
+         Element("<Description><![CDATA[a < b]]></Description>"), true, 400,
+         "EPM_TestElement field Description: holds a CDATA"},
+        {"character reference", "POST", portal::kRecordsPath,
+         Element("<Description>caf&#233;</Description>"), true, 400,
+         "EPM_TestElement field Description: holds a character reference"},
+        {"field given twice", "POST", portal::kRecordsPath,
+         Element("<TestIdentifier>1</TestIdentifier><TestIdentifier>2</TestIdentifier>"), true, 400,
+         "EPM_TestElement field TestIdentifier: given more than once"},
+        {"character reference in a board", "POST", portal::kBoardsPath,
+         "<EPM_Board><UniqueID>B&#49;</UniqueID></EPM_Board>", true, 400,
+         "EPM_Board field UniqueID: holds a character reference"},
+        {"character reference outside the fields", "POST", portal::kRecordsPath,
+         Element("<Extra>&#65;</Extra>"), true, 400, "character reference (&#...;) at byte"},
     };
     const std::string boardsBefore =
         QueryDatabase(server.Database(), "SELECT COUNT(*) FROM EPM_Board");
     const std::string testsBefore =
         QueryDatabase(server.Database(), "SELECT COUNT(*) FROM EPM_Test");
+    const std::string elementsBefore =
+        QueryDatabase(server.Database(), "SELECT COUNT(*) FROM EPM_TestElement");
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.Why);
         httplib::Headers headers;
@@ -106,6 +148,8 @@ TEST(PortalBadRequestTest, EveryBadRequestGetsAnErrorResultAndChangesNothing) {
     }
     EXPECT_EQ(QueryDatabase(server.Database(), "SELECT COUNT(*) FROM EPM_Board"), boardsBefore);
     EXPECT_EQ(QueryDatabase(server.Database(), "SELECT COUNT(*) FROM EPM_Test"), testsBefore);
+    EXPECT_EQ(QueryDatabase(server.Database(), "SELECT COUNT(*) FROM EPM_TestElement"),
+              elementsBefore);
 
     // Still serving: a garbage token is refused, a good request answered.
     auto garbage =
@@ -118,6 +162,55 @@ TEST(PortalBadRequestTest, EveryBadRequestGetsAnErrorResultAndChangesNothing) {
                             "0900000A1B2C3D01", portal::kTextContentType);
     ASSERT_TRUE(good);
     EXPECT_EQ(good->status, 200);
+}
+
+TEST(PortalBadRequestTest, FieldsOfTheirKindAreStoredAsSent) {
+    TTestServer server;
+    httplib::Client client("127.0.0.1", server.Port());
+    httplib::Headers headers{
+        {"Authorization", "Bearer " + SignIn(client, "editor", server.Password("editor"))}};
+    const std::string body =
+        "<Records><EPM_TestElement><InstanceName>Sent</InstanceName>"
+        "<TestIdentifier>-2147483647</TestIdentifier><DownloadReset>true</DownloadReset>"
+        "<DownloadFlashWrite>false</DownloadFlashWrite><Kind>eTestElement_OneWireProg</Kind>"
+        "<Description>caf\xC3\xA9 &amp;#233; &lt;b&gt;</Description></EPM_TestElement></Records>";
+    auto stored = client.Post(portal::kRecordsPath, headers, body, portal::kXmlContentType);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->status, 200) << stored->body;
+
+    auto answer =
+        client.Get(std::string(portal::kClassInfoPath) + "?classes=EPM_TestElement", headers);
+    ASSERT_TRUE(answer);
+    auto info = NewRecord<TEPM_ClassInfo>();
+    ReadRecordXml(answer->body, info.As<IPortalObject>().Get(), 8);
+    int32_t count = 0;
+    info->TestElementsCount(&count);
+    ComPtr<IEPM_TestElement> element;
+    for (int32_t i = 0; i < count && !element; ++i) {
+        ComPtr<IEPM_TestElement> item;
+        info->GetTestElementsItem(i, item.Out());
+        WideString name;
+        item->GetInstanceName(&name);
+        if (name.ToUtf8() == "Sent") {
+            element = item;
+        }
+    }
+    ASSERT_TRUE(element) << answer->body;
+    int32_t identifier = 0;
+    uint8_t reset = 0;
+    uint8_t flashWrite = 1;
+    TestElementKind kind{};
+    WideString description;
+    element->GetTestIdentifier(&identifier);
+    element->GetDownloadReset(&reset);
+    element->GetDownloadFlashWrite(&flashWrite);
+    element->GetKind(&kind);
+    element->GetDescription(&description);
+    EXPECT_EQ(identifier, -2147483647);
+    EXPECT_EQ(reset, 1);
+    EXPECT_EQ(flashWrite, 0);
+    EXPECT_EQ(kind, TestElementKind::eTestElement_OneWireProg);
+    EXPECT_EQ(description.ToUtf8(), "caf\xC3\xA9 &#233; <b>");
 }
 
 } // namespace
