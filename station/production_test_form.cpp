@@ -3,6 +3,7 @@
 #include "api/host/client.h"
 #include "api/host/notification.h"
 #include "board_control/one_wire_chain_scan.h"
+#include "board_control/test_element_manager.h"
 #include "common/com/com_ptr.h"
 #include "common/com/guard.h"
 #include "identification/onewire/one_wire_manager.h"
@@ -137,6 +138,9 @@ TProductionTestForm::~TProductionTestForm() {
 }
 
 void TProductionTestForm::ConnectHandlers() {
+    connect(addPass_, &QPushButton::clicked, this, [this] { OnAddResult(kResultPass); });
+    connect(addFail_, &QPushButton::clicked, this, [this] { OnAddResult(kResultFail); });
+    connect(programDevice_, &QPushButton::clicked, this, [this] { OnProgramDevice(); });
     connect(reload_, &QPushButton::clicked, this, [this] { OnReloadObjects(); });
     connect(scanQuendles_, &QPushButton::clicked, this, [this] { OnScanQuendles(); });
     connect(scanOneWire_, &QPushButton::clicked, this, [this] { OnScanOneWire(); });
@@ -227,7 +231,43 @@ void TProductionTestForm::RefreshControls() {
     downloadHard_->clear();
     downloadSoft_->clear();
     reload_->setText(reloading_ ? "Reloading..." : "Load Production Data");
+    ShowDownloadFiles();
     PaintPending();
+}
+
+void TProductionTestForm::ShowDownloadFiles() {
+    ComPtr<IEPM_TestElement> element = testsFrame_->FocusedTestElement();
+    if (!element) {
+        return;
+    }
+    // The labels need no 1-Wire manager: none is made, so that a focused
+    // 1-Wire element does not scan the adapter at every refresh.
+    TTestElementManager manager(element.Get(), controller_, nullptr);
+    auto describe = [&](QLabel* label, bool hasAttachment, auto hasDevice,
+                        HResult (IEPM_TestElement::*file)(WideString*),
+                        HResult (IEPM_TestElement::*device)(WideString*)) {
+        QString fileName = Q(Text(element, file));
+        if (!hasAttachment) {
+            label->setText("No attachment for download file: " + fileName);
+        } else if (hasDevice()) {
+            label->setText("Download " + fileName + " To " + Q(Text(element, device)));
+        } else {
+            label->setText(fileName + " (No Valid Device)");
+        }
+    };
+    if (manager.IsHardDeviceNamed()) {
+        describe(
+            downloadHard_, static_cast<bool>(manager.GetHardAttachment()),
+            [&] { return manager.HasHardDevice(); }, &IEPM_TestElement::GetDownloadFilename_Hard,
+            &IEPM_TestElement::GetDownloadDevice_Hard);
+    }
+    if (manager.IsSoftDeviceNamed()) {
+        describe(
+            downloadSoft_, static_cast<bool>(manager.GetSoftAttachment()),
+            [&] { return manager.HasSoftDevice(); }, &IEPM_TestElement::GetDownloadFilename_Soft,
+            &IEPM_TestElement::GetDownloadDevice_Soft);
+    }
+    programDevice_->setEnabled(manager.CanDownload());
 }
 
 void TProductionTestForm::PaintPending() {
@@ -410,6 +450,47 @@ void TProductionTestForm::OnRegisterBoard() {
             controller_.LoadRegisteredBoards();
             controller_.MergeRegisteredBoards(*boardsFrame_->MainGrid());
         }
+    });
+}
+
+void TProductionTestForm::OnAddResult(const char* result) {
+    RunStep([this, result] {
+        RecordResult(WideString::FromUtf8(result), testsFrame_->FocusedTest().Get(),
+                     /*confirm=*/true);
+    });
+}
+
+void TProductionTestForm::RecordResult(const WideString& result, IEPM_Test* test, bool confirm) {
+    ComPtr<IEPM_Board> board = FocusedBoard();
+    if (test == nullptr || !board) {
+        return;
+    }
+    ShowProgress("Registering Test Result...");
+    if (controller_.RecordTestResult(test, board.Get(), result)) {
+        ShowProgress("Verifying Test Result...");
+        if (confirm) {
+            controller_.LoadBoardResults(board.Get());
+            BuildProgramme(
+                controller_.FindBoardKindByGUID(Text(board, &IEPM_Board::GetBoardKindGUID)).Get(),
+                board.Get());
+        } else {
+            bool passed = Q(result).compare(kResultPass, Qt::CaseInsensitive) == 0;
+            testsFrame_->MarkFocusedRow(passed ? kMarkPassed : kMarkFailed);
+        }
+        testsFrame_->NextElement();
+    }
+    RefreshControls();
+}
+
+void TProductionTestForm::OnProgramDevice() {
+    RunStep([this] {
+        ComPtr<IEPM_TestElement> element = testsFrame_->FocusedTestElement();
+        if (!element) {
+            return;
+        }
+        TTestElementManager manager(element.Get(), controller_);
+        ShowProgress("Loading Programming Files...");
+        manager.Download();
     });
 }
 

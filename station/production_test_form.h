@@ -72,6 +72,9 @@ public:
     static constexpr std::chrono::milliseconds kScannedBarcodeInterval{1000};
     // What the barcode edit shows after a scan was taken.
     static constexpr const char* kScanPrompt = "Click here and scan Unique-ID...";
+    // The result texts recorded for a test.
+    static constexpr const char* kResultPass = "Pass";
+    static constexpr const char* kResultFail = "Fail";
 
     // Polls the cache until production data with board kinds is loaded.
     const TClockTimer& Timer_LoadCache() const { return loadCache_; }
@@ -130,6 +133,11 @@ private:
     void OnScanOneWire();
     void OnRegisterBoard();
     void OnRunBoardIdentification();
+    // Records the result for the focused test and confirms it with the
+    // server.
+    void OnAddResult(const char* result);
+    // Downloads the focused element's programming files onto the board.
+    void OnProgramDevice();
     void OnBarcodeClick();
     void OnBarcodeChange();
     void OnBarcodeReturn();
@@ -140,6 +148,15 @@ private:
     void OnMenuShown(QMenu* menu);
     void OnMenuEdit(QMenu* menu);
 
+    // Records the result of the test for the focused board. Once the server
+    // took it, either the board's results are loaded again and its programme
+    // rebuilt (confirm), or the focused row is marked "Passed" or "Failed";
+    // then the focus moves to the next element. A refused result marks
+    // nothing and leaves the focus. The controls are refreshed in any case.
+    void RecordResult(const WideString& result, IEPM_Test* test, bool confirm);
+    // Fills the download labels from the focused element and enables
+    // " Download Now" when it has a file for a device that is present.
+    void ShowDownloadFiles();
     void SelectBoardKind(IEPM_BoardKind* kind);
     void BuildProgramme(IEPM_BoardKind* kind, IEPM_Board* board);
     // Loads the picture of the named record into the board picture; a name

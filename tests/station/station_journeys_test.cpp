@@ -22,7 +22,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <algorithm>
 #include <csignal>
+#include <sstream>
 
 namespace ostrel::testing {
 namespace {
@@ -630,6 +632,210 @@ TEST_F(StationJourneyTest, SigningOutClearsEveryGridAndThePicture) {
     // Signing in again shows the kinds.
     SignInAs("operator");
     EXPECT_EQ(Grid("Grid_BoardKinds").RowCount(), 3);
+}
+
+// ---- recording results and downloads ----
+
+// A suite of its own: results recorded here stay in its portal.
+class StationExecutionTest : public StationJourneyTest {
+protected:
+    // The element row with the index under the stage row of the description.
+    ITreeGridRow* ElementRow(const std::string& stage, const std::string& index) {
+        ITreeGridRow* stageRow = TestRow(Tests::kDescription, stage);
+        for (int i = 0; stageRow != nullptr && i < stageRow->ChildCount(); ++i) {
+            if (stageRow->Child(i)->Text(Tests::kIndex) == index) {
+                return stageRow->Child(i);
+            }
+        }
+        ADD_FAILURE() << stage << " " << index;
+        return nullptr;
+    }
+    std::string FocusedElement() {
+        return Utf8(form_->TestsFrame()->FocusedTestElement(), &IEPM_TestElement::GetDescription);
+    }
+    // The results the portal holds for the board, as "test class: result",
+    // sorted.
+    std::vector<std::string> PortalResults(const std::string& uniqueId) {
+        return Lines(QueryDatabase(
+            server_->Database(),
+            "SELECT group_concat(line, char(10)) FROM (SELECT t.TestClassName || ': ' || "
+            "r.TestResult AS line FROM EPM_TestResult r JOIN EPM_Board b ON b.GUID = r.BoardGUID "
+            "JOIN EPM_Test t ON t.GUID = r.TestGUID WHERE b.UniqueID = '" +
+                uniqueId + "' ORDER BY 1)"));
+    }
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty()) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+};
+
+TEST_F(StationExecutionTest, ARecordedResultShowsInTheProgrammeAfterTheRebuild) {
+    const struct {
+        const char* Button;
+        const char* Element;
+        const char* Test;
+        const char* Result;
+        const char* NextElement;
+    } cases[] = {
+        {"Button_AddPass", "2", "LED Walk", "Pass", "Configure the FPGA"},
+        {"Button_AddFail", "1", "Power Rails", "Fail", "Check the user LEDs"},
+    };
+    ScanQuendles();
+    FocusBoard("0900000A1B2C3D02");
+    ASSERT_EQ(LabelText("Label_TestSummary"), "None of the 7 tests have been run");
+    std::vector<std::string> recorded;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Button);
+        ClickCell(TestsGrid(), ElementRow("Functional", c.Element), Tests::kDescription);
+        std::string element = FocusedElement();
+        ASSERT_TRUE(Button(c.Button)->isEnabled());
+        Click(Button(c.Button));
+
+        // Rebuilt from the portal's results: the element shows the result
+        // with its result row, and the focus went on to the next element.
+        ITreeGridRow* row = ElementRow("Functional", c.Element);
+        EXPECT_EQ(row->Text(Tests::kTestResult), c.Result);
+        ASSERT_EQ(row->ChildCount(), 1);
+        EXPECT_EQ(row->Child(0)->Text(Tests::kObjectType), kTypeTestResult);
+        EXPECT_EQ(FocusedElement(), c.NextElement);
+        recorded.push_back(std::string(c.Test) + ": " + c.Result);
+        std::sort(recorded.begin(), recorded.end());
+        EXPECT_EQ(PortalResults("0900000A1B2C3D02"), recorded);
+        EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Signed in as operator");
+    }
+    EXPECT_EQ(LabelText("Label_TestSummary"),
+              "Testing is incomplete. 2 of 7 tests have been run with 1 failure");
+    EXPECT_TRUE(Errors().empty());
+    Screenshot("journey_add_results");
+}
+
+TEST_F(StationExecutionTest, AResultTheServerRefusesMarksNothingAndKeepsTheFocus) {
+    ScanQuendles();
+    FocusBoard("0900000A1B2C3D01");
+    ITreeGridRow* leds = ElementRow("Functional", "2");
+    ClickCell(TestsGrid(), leds, Tests::kDescription);
+    std::string summary = LabelText("Label_TestSummary");
+    std::vector<std::string> before = PortalResults("0900000A1B2C3D01");
+    QueryDatabase(server_->Database(),
+                  "CREATE TRIGGER RefuseResults BEFORE INSERT ON EPM_TestResult "
+                  "BEGIN SELECT RAISE(ABORT, 'results are closed'); END");
+    Click(Button("Button_AddPass"));
+    QueryDatabase(server_->Database(), "DROP TRIGGER RefuseResults");
+
+    EXPECT_EQ(PortalResults("0900000A1B2C3D01"), before);
+    EXPECT_EQ(TestsGrid().FocusedRow(), leds);
+    EXPECT_EQ(leds->Text(Tests::kTestResult), "");
+    EXPECT_EQ(leds->ChildCount(), 0);
+    EXPECT_EQ(LabelText("Label_TestSummary"), summary);
+    EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Signed in as operator");
+    EXPECT_TRUE(Button("Button_AddPass")->isEnabled()) << "the operator may try again";
+    Screenshot("journey_result_refused");
+}
+
+TEST_F(StationExecutionTest, DownloadLabelsNameTheFileAndItsDevice) {
+    const struct {
+        const char* Index;
+        const char* Hard;
+        const char* Soft;
+        bool CanDownload;
+    } cases[] = {
+        {"3", "Download kx2_cpld.bin To CPLD", "", true},
+        {"2", "", "Download monitor.elf To MCU", true},
+        {"1", "", "", false},
+    };
+    ScanQuendles();
+    FocusBoard("0900000A1B2C3D01");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Index);
+        ClickCell(TestsGrid(), ElementRow("Programming", c.Index), Tests::kDescription);
+        EXPECT_EQ(LabelText("Label_DownloadFile_Hard"), c.Hard);
+        EXPECT_EQ(LabelText("Label_DownloadFile_Soft"), c.Soft);
+        EXPECT_EQ(Button("Button_ProgramDevice")->isEnabled(), c.CanDownload);
+    }
+    // A manual test has nothing to download.
+    ClickCell(TestsGrid(), ElementRow("Functional", "1"), Tests::kDescription);
+    EXPECT_EQ(LabelText("Label_DownloadFile_Hard"), "");
+    EXPECT_FALSE(Button("Button_ProgramDevice")->isEnabled());
+
+    // Without the board that carries the CPLD.
+    nlohmann::json bench = StationBench(kConfiguration);
+    bench["boards"].erase(1);
+    UseBench(bench);
+    ClickCell(TestsGrid(), ElementRow("Programming", "3"), Tests::kDescription);
+    EXPECT_EQ(LabelText("Label_DownloadFile_Hard"), "kx2_cpld.bin (No Valid Device)");
+    EXPECT_FALSE(Button("Button_ProgramDevice")->isEnabled());
+
+    // An attachment the portal does not hold.
+    QueryDatabase(server_->Database(),
+                  "UPDATE EPM_TestElement SET DownloadFilename_Hard = 'missing.bin' "
+                  "WHERE DownloadFilename_Hard = 'kx2_cpld.bin'");
+    Click(Button("Button_ReloadObjects"));
+    ScanQuendles();
+    FocusBoard("0900000A1B2C3D01");
+    ClickCell(TestsGrid(), ElementRow("Programming", "3"), Tests::kDescription);
+    EXPECT_EQ(LabelText("Label_DownloadFile_Hard"), "No attachment for download file: missing.bin");
+    // The file is named for a present device: a download is offered, and
+    // tells what is missing.
+    ASSERT_TRUE(Button("Button_ProgramDevice")->isEnabled());
+    size_t programmed = Journal("program").size();
+    Click(Button("Button_ProgramDevice"));
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("missing.bin"), std::string::npos) << Errors()[0];
+    EXPECT_EQ(Journal("program").size(), programmed);
+    EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Signed in as operator");
+    Screenshot("journey_download_labels");
+    QueryDatabase(server_->Database(),
+                  "UPDATE EPM_TestElement SET DownloadFilename_Hard = 'kx2_cpld.bin' "
+                  "WHERE DownloadFilename_Hard = 'missing.bin'");
+}
+
+TEST_F(StationExecutionTest, DownloadNowProgramsTheDeviceOnTheBench) {
+    ScanQuendles();
+    FocusBoard("0900000A1B2C3D01");
+    ClickCell(TestsGrid(), ElementRow("Programming", "3"), Tests::kDescription);
+    ASSERT_TRUE(Button("Button_ProgramDevice")->isEnabled());
+    size_t before = Journal("program").size();
+    Click(Button("Button_ProgramDevice"));
+    std::vector<nlohmann::json> programmed = Journal("program");
+    ASSERT_EQ(programmed.size(), before + 1);
+    EXPECT_EQ(programmed.back()["designator"], "CPLD");
+    EXPECT_EQ(programmed.back()["programmed"], true);
+    EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Signed in as operator");
+    EXPECT_EQ(FocusedElement(), "Program the CPLD") << "a download records nothing";
+    EXPECT_TRUE(Errors().empty());
+    Screenshot("journey_download_now");
+}
+
+TEST_F(StationExecutionTest, AFailingDownloadIsToldAndTheStationGoesOn) {
+    ScanQuendles();
+    FocusBoard("0900000A1B2C3D01");
+    ClickCell(TestsGrid(), ElementRow("Programming", "3"), Tests::kDescription);
+    ASSERT_TRUE(Button("Button_ProgramDevice")->isEnabled());
+    // The board with the CPLD is unplugged after the element was focused.
+    nlohmann::json bench = StationBench(kConfiguration);
+    bench["boards"].erase(1);
+    UseBench(bench);
+    size_t before = Journal("program").size();
+    Click(Button("Button_ProgramDevice"));
+
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("CPLD"), std::string::npos) << Errors()[0];
+    EXPECT_EQ(Journal("program").size(), before);
+    EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Signed in as operator");
+    EXPECT_EQ(LabelText("Label_DownloadFile_Hard"), "kx2_cpld.bin (No Valid Device)");
+    EXPECT_FALSE(Button("Button_ProgramDevice")->isEnabled());
+    Screenshot("journey_download_failed");
+
+    // The station goes on: the element of the other chain downloads.
+    ClickCell(TestsGrid(), ElementRow("Programming", "2"), Tests::kDescription);
+    EXPECT_TRUE(Button("Button_ProgramDevice")->isEnabled());
+    EXPECT_TRUE(Button("Button_ScanQuendles")->isEnabled());
 }
 
 // ---- 1-Wire ----
