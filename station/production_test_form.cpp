@@ -478,6 +478,13 @@ void TProductionTestForm::RecordResult(const WideString& result, IEPM_Test* test
             testsFrame_->MarkFocusedRow(passed ? kMarkPassed : kMarkFailed);
         }
         testsFrame_->NextElement();
+    } else {
+        // Nothing on the form changes: without a word the operator would
+        // not know the result is missing.
+        OperatorMessages().ShowError("The result \"" + result.ToUtf8() + "\" of the test \"" +
+                                     Utf8(test, &IEPM_Test::GetTestClassName) +
+                                     "\" was not recorded: the server refused it or could "
+                                     "not be reached.");
     }
     RefreshControls();
 }

@@ -151,8 +151,9 @@ private:
     // Records the result of the test for the focused board. Once the server
     // took it, either the board's results are loaded again and its programme
     // rebuilt (confirm), or the focused row is marked "Passed" or "Failed";
-    // then the focus moves to the next element. A refused result marks
-    // nothing and leaves the focus. The controls are refreshed in any case.
+    // then the focus moves to the next element. A refused result is told,
+    // marks nothing and leaves the focus. The controls are refreshed in any
+    // case.
     void RecordResult(const WideString& result, IEPM_Test* test, bool confirm);
     // Fills the download labels from the focused element and enables
     // " Download Now" when it has a file for a device that is present.

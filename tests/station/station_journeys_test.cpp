@@ -735,6 +735,10 @@ TEST_F(StationExecutionTest, AResultTheServerRefusesMarksNothingAndKeepsTheFocus
     EXPECT_EQ(LabelText("Label_TestSummary"), summary);
     EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Signed in as operator");
     EXPECT_TRUE(Button("Button_AddPass")->isEnabled()) << "the operator may try again";
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("\"Pass\" of the test \"LED Walk\" was not recorded"),
+              std::string::npos)
+        << Errors()[0];
     Screenshot("journey_result_refused");
 }
 
