@@ -92,6 +92,13 @@ public:
     // Sets every control from the sign-in state and the selections, then
     // repaints what is waiting to be painted.
     void RefreshControls();
+    // Records the result ("Pass" or "Fail") of the test for the focused
+    // board. Once the server took it, either the board's results are loaded
+    // again and its programme rebuilt (confirm), or the focused row is marked
+    // "Passed" or "Failed" (a run's marks, until the next rebuild); then the
+    // focus moves to the next element. A refused result is told, marks
+    // nothing and leaves the focus. The controls are refreshed in any case.
+    void RecordResult(const WideString& result, IEPM_Test* test, bool confirm);
 
     TProductionBoardsFrame* BoardsFrame() const { return boardsFrame_; }
     TProductionTestsFrame* TestsFrame() const { return testsFrame_; }
@@ -148,13 +155,6 @@ private:
     void OnMenuShown(QMenu* menu);
     void OnMenuEdit(QMenu* menu);
 
-    // Records the result of the test for the focused board. Once the server
-    // took it, either the board's results are loaded again and its programme
-    // rebuilt (confirm), or the focused row is marked "Passed" or "Failed";
-    // then the focus moves to the next element. A refused result is told,
-    // marks nothing and leaves the focus. The controls are refreshed in any
-    // case.
-    void RecordResult(const WideString& result, IEPM_Test* test, bool confirm);
     // Fills the download labels from the focused element and enables
     // " Download Now" when it has a file for a device that is present.
     void ShowDownloadFiles();

@@ -742,6 +742,37 @@ TEST_F(StationExecutionTest, AResultTheServerRefusesMarksNothingAndKeepsTheFocus
     Screenshot("journey_result_refused");
 }
 
+TEST_F(StationExecutionTest, AResultRecordedWithoutConfirmationMarksTheRow) {
+    const struct {
+        const char* Element;
+        const char* Result;
+        const char* Mark;
+        const char* NextElement;
+    } cases[] = {
+        {"1", "Pass", "Passed", "Check the user LEDs"},
+        {"2", "fail", "Failed", "Configure the FPGA"},
+        {"2", "pASS", "Passed", "Configure the FPGA"},
+    };
+    ScanQuendles();
+    FocusBoard("0900000A1B2C3D01");
+    std::string summary = LabelText("Label_TestSummary");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Result);
+        ITreeGridRow* row = ElementRow("Functional", c.Element);
+        ClickCell(TestsGrid(), row, Tests::kDescription);
+        size_t results = PortalResults("0900000A1B2C3D01").size();
+        form_->RecordResult(W(c.Result), form_->TestsFrame()->FocusedTest().Get(),
+                            /*confirm=*/false);
+        EXPECT_EQ(row->Text(Tests::kTestResult), c.Mark);
+        EXPECT_EQ(FocusedElement(), c.NextElement);
+        EXPECT_EQ(PortalResults("0900000A1B2C3D01").size(), results + 1);
+        EXPECT_EQ(LabelText("Label_TestSummary"), summary) << "the programme is not rebuilt";
+        EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Signed in as operator");
+    }
+    EXPECT_TRUE(Errors().empty());
+    Screenshot("journey_result_without_confirmation");
+}
+
 TEST_F(StationExecutionTest, DownloadLabelsNameTheFileAndItsDevice) {
     const struct {
         const char* Index;
