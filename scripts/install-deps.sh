@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build ccache g++ clang libclang-rt-14-dev pkg-config
+  # the format check
+  clang-format-14
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries

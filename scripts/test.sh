@@ -3,8 +3,9 @@
 # build's CTest suite, the plain C++ libraries' tests under the address and
 # undefined-behaviour sanitizers, the portal cache library's tests (its
 # streaming reader, release and writer threads) under the thread sanitizer,
-# and a short libFuzzer run of each fuzz target. FUZZ_SECONDS sets the
-# length of each fuzz run (default 20).
+# a short libFuzzer run of each fuzz target, and the check that every C and
+# C++ file is formatted as .clang-format says. FUZZ_SECONDS sets the length
+# of each fuzz run (default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,3 +28,5 @@ cmake --build --preset tsan -j 2
 ctest --preset tsan
 
 scripts/fuzz-smoke.sh build-asan "${FUZZ_SECONDS:-20}"
+
+scripts/check-format.sh
