@@ -20,4 +20,4 @@ install(FILES ${PROJECT_SOURCE_DIR}/platform/fpga/demo-bench.json DESTINATION sh
 add_test(NAME install_tree
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DOSTREL_GUI=${OSTREL_GUI}
     -P ${PROJECT_SOURCE_DIR}/cmake/CheckInstall.cmake)
-set_tests_properties(install_tree PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+set_tests_properties(install_tree PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS unit)
