@@ -10,6 +10,8 @@
 #include "station/station_colors.h"
 #include "station/tree_grid_row.h"
 #include "tests/production/station_fixture.h"
+#include "tests/station/demo_board_chain.h"
+#include "tests/station/grid_operator.h"
 #include "tests/station/recording_view.h"
 #include "tests/station/screenshots.h"
 
@@ -27,44 +29,6 @@ namespace {
 using namespace std::chrono_literals;
 using Boards = TProductionBoardsFrame;
 using Tests = TProductionTestsFrame;
-
-// The main board, two plug-in boards of the demonstration factory's
-// daughter kind and two more main boards. 0900000A1B2C3D01 and ...D02 are
-// registered in the factory (the first with results); the others are not.
-constexpr const char* kConfiguration =
-    "UniqueId_QL=0900000A1B2C3D01|ClassId_QL=QB-KX2|BatchId_QL=C|VendorId_QL=1|"
-    "PlugInCount=4|PlugIn0=P0|PlugIn1=P1|PlugIn2=P2|PlugIn3=P3|"
-    "UniqueId_P0=0900000A1B2C3E77|ClassId_P0=DB-IO8|BatchId_P0=15|VendorId_P0=1|"
-    "UniqueId_P1=0900000A1B2C3D02|ClassId_P1=QB-KX2|BatchId_P1=C|VendorId_P1=1|"
-    "UniqueId_P2=0900000A1B2C3E78|ClassId_P2=DB-IO8|BatchId_P2=15|VendorId_P2=1|"
-    "UniqueId_P3=0900000A1B2C3D03|ClassId_P3=QB-KX2|BatchId_P3=B|VendorId_P3=1";
-
-const QColor kWhite(255, 255, 255);
-
-// A cell as its grid's roles give it.
-struct TShown {
-    QColor Background;
-    QColor Text;
-    bool Bold = false;
-    friend bool operator==(const TShown&, const TShown&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const TShown& shown) {
-        auto rgb = [&](const QColor& color) {
-            out << color.red() << "," << color.green() << "," << color.blue();
-        };
-        out << "background ";
-        rgb(shown.Background);
-        out << ", text ";
-        rgb(shown.Text);
-        return out << (shown.Bold ? ", bold" : "");
-    }
-};
-
-TShown Shown(ITreeGridRow* row, int column) {
-    auto* item = dynamic_cast<TTreeGridRow*>(row);
-    return {item->data(column, Qt::BackgroundRole).value<QBrush>().color(),
-            item->data(column, Qt::ForegroundRole).value<QBrush>().color(),
-            item->data(column, Qt::FontRole).value<QFont>().bold()};
-}
 
 class ProductionFramesTest : public StationTest {
 protected:
@@ -86,7 +50,7 @@ protected:
     // "Scan Quendles" as the form does it: the board chain read, the grid
     // filled and the registered boards merged in.
     void ScanBoards() {
-        UseBench(StationBench(kConfiguration));
+        UseBench(StationBench(kDemoBoardChain));
         ASSERT_TRUE(Ostrel().ReadBoardChain());
         Ostrel().FillScannedBoardsGrid(BoardsGrid());
         ASSERT_TRUE(Ostrel().LoadRegisteredBoards());

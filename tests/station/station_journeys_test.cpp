@@ -13,6 +13,7 @@
 #include "station/station_colors.h"
 #include "tests/platform/onewire/temporary_port.h"
 #include "tests/production/station_fixture.h"
+#include "tests/station/demo_board_chain.h"
 #include "tests/station/grid_operator.h"
 #include "tests/station/screenshots.h"
 
@@ -32,18 +33,6 @@ namespace {
 using namespace std::chrono_literals;
 using Boards = TProductionBoardsFrame;
 using Tests = TProductionTestsFrame;
-
-// The main board with four plug-in positions: 0900000A1B2C3D01 and ...D02
-// are registered in the factory (the first with results), the others not.
-constexpr const char* kConfiguration =
-    "UniqueId_QL=0900000A1B2C3D01|ClassId_QL=QB-KX2|BatchId_QL=C|VendorId_QL=1|"
-    "PlugInCount=4|PlugIn0=P0|PlugIn1=P1|PlugIn2=P2|PlugIn3=P3|"
-    "UniqueId_P0=0900000A1B2C3E77|ClassId_P0=DB-IO8|BatchId_P0=15|VendorId_P0=1|"
-    "UniqueId_P1=0900000A1B2C3D02|ClassId_P1=QB-KX2|BatchId_P1=C|VendorId_P1=1|"
-    "UniqueId_P2=0900000A1B2C3E78|ClassId_P2=DB-IO8|BatchId_P2=15|VendorId_P2=1|"
-    "UniqueId_P3=0900000A1B2C3D03|ClassId_P3=QB-KX2|BatchId_P3=B|VendorId_P3=1";
-
-const QColor kWhite(255, 255, 255);
 
 // The host's portal connection over the station's real portal session:
 // signing in is the operator typing the account's password into the host's
@@ -180,7 +169,7 @@ protected:
     }
 
     void ScanQuendles() {
-        UseBench(StationBench(kConfiguration));
+        UseBench(StationBench(kDemoBoardChain));
         Click(Button("Button_ScanQuendles"));
         ASSERT_EQ(BoardsGrid().RowCount(), 5);
     }
@@ -799,7 +788,7 @@ TEST_F(StationExecutionTest, DownloadLabelsNameTheFileAndItsDevice) {
     EXPECT_FALSE(Button("Button_ProgramDevice")->isEnabled());
 
     // Without the board that carries the CPLD.
-    nlohmann::json bench = StationBench(kConfiguration);
+    nlohmann::json bench = StationBench(kDemoBoardChain);
     bench["boards"].erase(1);
     UseBench(bench);
     ClickCell(TestsGrid(), ElementRow("Programming", "3"), Tests::kDescription);
@@ -853,7 +842,7 @@ TEST_F(StationExecutionTest, AFailingDownloadIsToldAndTheStationGoesOn) {
     ClickCell(TestsGrid(), ElementRow("Programming", "3"), Tests::kDescription);
     ASSERT_TRUE(Button("Button_ProgramDevice")->isEnabled());
     // The board with the CPLD is unplugged after the element was focused.
-    nlohmann::json bench = StationBench(kConfiguration);
+    nlohmann::json bench = StationBench(kDemoBoardChain);
     bench["boards"].erase(1);
     UseBench(bench);
     size_t before = Journal("program").size();
@@ -958,7 +947,7 @@ TEST_F(StationJourneyTest, APortalThatStopsAnsweringLeavesTheStationWorking) {
     FocusBoard("0900000A1B2C3D01");
     server_->Kill(SIGKILL);
 
-    UseBench(StationBench(kConfiguration));
+    UseBench(StationBench(kDemoBoardChain));
     Click(Button("Button_ScanQuendles"));
     EXPECT_FALSE(Errors().empty()) << "the failed look-up is told";
     EXPECT_EQ(BoardsGrid().RowCount(), 5) << "the scanned boards stay";
