@@ -1,7 +1,7 @@
 #include "loaders/hex_loader.h"
 
-#include "common/services/services.h"
 #include "common/file_descriptor.h"
+#include "common/services/services.h"
 #include "loaders/file_name.h"
 
 #include <algorithm>

@@ -3,10 +3,10 @@
 // and no time-zone conversion takes place.
 #pragma once
 
-#include <string>
-
 #include "common/com/date_time.h"
 #include "records/locale_settings.h"
+
+#include <string>
 
 namespace ostrel {
 

@@ -1,8 +1,7 @@
 #include "records/locale_settings.h"
 
-#include <langinfo.h>
-
 #include <cstring>
+#include <langinfo.h>
 
 namespace ostrel {
 
@@ -78,8 +77,12 @@ TLocaleSettings TLocaleSettings::FromProcessLocale() {
     return settings;
 }
 
-const TLocaleSettings& DefaultLocaleSettings() { return DefaultSettings(); }
+const TLocaleSettings& DefaultLocaleSettings() {
+    return DefaultSettings();
+}
 
-void SetDefaultLocaleSettings(const TLocaleSettings& settings) { DefaultSettings() = settings; }
+void SetDefaultLocaleSettings(const TLocaleSettings& settings) {
+    DefaultSettings() = settings;
+}
 
 } // namespace ostrel

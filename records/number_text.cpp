@@ -140,14 +140,18 @@ bool TextToFloat(std::string_view text, char decimalSeparator, double& value) {
     return true;
 }
 
-bool TextToInt32(std::string_view text, int32_t& value) { return TextToInteger(text, value); }
+bool TextToInt32(std::string_view text, int32_t& value) {
+    return TextToInteger(text, value);
+}
 
-bool TextToInt64(std::string_view text, int64_t& value) { return TextToInteger(text, value); }
+bool TextToInt64(std::string_view text, int64_t& value) {
+    return TextToInteger(text, value);
+}
 
 std::string CurrencyToText(TCurrency value, char decimalSeparator) {
     bool negative = value.Scaled < 0;
-    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value.Scaled)
-                                  : static_cast<uint64_t>(value.Scaled);
+    uint64_t magnitude =
+        negative ? 0 - static_cast<uint64_t>(value.Scaled) : static_cast<uint64_t>(value.Scaled);
     std::string out = negative ? "-" : "";
     out += std::to_string(magnitude / 10000);
     uint64_t fraction = magnitude % 10000;

@@ -77,7 +77,8 @@ namespace ostrel {
     OSTREL_RECORD_INTERFACE(IName, IBase, GuidText, FIELDS, LISTS)
 #define OSTREL_X_CLASS(TName, IName, IBase, GuidText, Parent, BASE, FIELDS, LISTS, registered)     \
     OSTREL_RECORD_CLASS(TName, IName, Parent, BASE, FIELDS, LISTS)
-#define OSTREL_X_DEFINITION(TName, IName, IBase, GuidText, Parent, BASE, FIELDS, LISTS, registered) \
+#define OSTREL_X_DEFINITION(TName, IName, IBase, GuidText, Parent, BASE, FIELDS, LISTS,            \
+                            registered)                                                            \
     OSTREL_RECORD_DEFINITION(TName, IName, Parent, BASE, FIELDS, LISTS)
 
 // Interfaces first, then classes: a list names its entry class.

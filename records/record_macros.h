@@ -76,7 +76,7 @@
     }
 #define OSTREL_C_GET(List, IEntry, EntryName, TEntry)                                              \
     ::ostrel::HResult Get##List##Item(int32_t index, IEntry** item) override {                     \
-        return ::ostrel::GuardCall([&] { ::ostrel::GetListEntry(List##_, index, item); });          \
+        return ::ostrel::GuardCall([&] { ::ostrel::GetListEntry(List##_, index, item); });         \
     }
 #define OSTREL_C_CLEAR(List, IEntry, EntryName, TEntry)                                            \
     ::ostrel::HResult Clear##List() override {                                                     \
@@ -103,7 +103,7 @@
         /* Lists of other records: a record without any holds no record. */                        \
         static constexpr int kListCount = 0 LISTS(OSTREL_C_LIST_ONE);                              \
         static const ::ostrel::TSerializableClass& StaticClass();                                  \
-        const ::ostrel::TSerializableClass& ClassType() const override;                           \
+        const ::ostrel::TSerializableClass& ClassType() const override;                            \
         void WriteTo(::ostrel::TSerializer& serializer) override;                                  \
         void ReadFrom(::ostrel::TSerializer& serializer) override;                                 \
         ::ostrel::HResult CreateBlank(::ostrel::IPortalObject** blank) override;                   \
@@ -150,15 +150,18 @@
 #define OSTREL_D_ASSIGN_CLEAR(List, IEntry, EntryName, TEntry)                                     \
     ::ostrel::CheckStatus(typed->Clear##List());
 #define OSTREL_D_ASSIGN_LIST(List, IEntry, EntryName, TEntry)                                      \
-    ::ostrel::CopyListEntries<IEntry>(List##_, [&](IEntry* copy) { return typed->Add##List##Item(copy); });
+    ::ostrel::CopyListEntries<IEntry>(List##_,                                                     \
+                                      [&](IEntry* copy) { return typed->Add##List##Item(copy); });
 
 #define OSTREL_RECORD_DEFINITION(TName, IName, Parent, BASE, FIELDS, LISTS)                        \
     const ::ostrel::TSerializableClass& TName::StaticClass() {                                     \
-        static const ::ostrel::TSerializableClass kClass{                                          \
-            #TName, &Parent::StaticClass(), &::ostrel::ConstructSerializable<TName>};              \
+        static const ::ostrel::TSerializableClass kClass{#TName, &Parent::StaticClass(),           \
+                                                         &::ostrel::ConstructSerializable<TName>}; \
         return kClass;                                                                             \
     }                                                                                              \
-    const ::ostrel::TSerializableClass& TName::ClassType() const { return StaticClass(); }        \
+    const ::ostrel::TSerializableClass& TName::ClassType() const {                                 \
+        return StaticClass();                                                                      \
+    }                                                                                              \
     void TName::WriteTo(::ostrel::TSerializer& serializer) {                                       \
         BASE(OSTREL_D_WRITE)                                                                       \
         FIELDS(OSTREL_D_WRITE)                                                                     \

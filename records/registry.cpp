@@ -36,6 +36,8 @@ std::string GetSerializableName(const TSerializable* record) {
     return {};
 }
 
-const std::vector<TSerializableRegistration>& SerializableRegistrations() { return Entries(); }
+const std::vector<TSerializableRegistration>& SerializableRegistrations() {
+    return Entries();
+}
 
 } // namespace ostrel

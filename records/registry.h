@@ -2,11 +2,11 @@
 // registration order.
 #pragma once
 
+#include "records/serializable.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "records/serializable.h"
 
 namespace ostrel {
 

@@ -1,8 +1,8 @@
 #include "records/serializable.h"
 
-#include <stdexcept>
-
 #include "records/serializer.h"
+
+#include <stdexcept>
 
 namespace ostrel {
 
@@ -35,7 +35,9 @@ const TSerializableClass& TSerializable::StaticClass() {
     return kClass;
 }
 
-const TSerializableClass& TSerializable::ClassType() const { return StaticClass(); }
+const TSerializableClass& TSerializable::ClassType() const {
+    return StaticClass();
+}
 
 HResult TSerializable::QueryInterface(const Guid& iid, void** object) {
     if (object == nullptr) {
@@ -50,7 +52,9 @@ HResult TSerializable::QueryInterface(const Guid& iid, void** object) {
     return E_NOINTERFACE;
 }
 
-uint32_t TSerializable::AddRef() { return refs_.Increment(); }
+uint32_t TSerializable::AddRef() {
+    return refs_.Increment();
+}
 
 uint32_t TSerializable::Release() {
     uint32_t left = refs_.Decrement();
@@ -64,7 +68,9 @@ void TSerializable::WriteTo(TSerializer&) {}
 
 void TSerializable::ReadFrom(TSerializer&) {}
 
-std::string TSerializable::DefaultElementName() const { return "XML" + ClassName(); }
+std::string TSerializable::DefaultElementName() const {
+    return "XML" + ClassName();
+}
 
 void TSerializable::SetOnDestroy(TNotifyEvent handler) {
     onDestroy_ = handler ? std::make_unique<TNotifyEvent>(std::move(handler)) : nullptr;

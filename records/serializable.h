@@ -4,14 +4,14 @@
 // destroyed with Free.
 #pragma once
 
+#include "common/com/iunknown.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include "common/com/iunknown.h"
 
 namespace ostrel {
 
@@ -32,7 +32,9 @@ struct TSerializableClass {
     TSerializable* Create() const;
 };
 
-template <class T> TSerializable* ConstructSerializable() { return new T(); }
+template <class T> TSerializable* ConstructSerializable() {
+    return new T();
+}
 
 // Declares the class reference of a record class; put it first in the class
 // body. Classes that cannot be constructed without arguments use the
@@ -44,7 +46,9 @@ public:                                                                         
                                                          &::ostrel::ConstructSerializable<Self>};  \
         return kClass;                                                                             \
     }                                                                                              \
-    const ::ostrel::TSerializableClass& ClassType() const override { return StaticClass(); }
+    const ::ostrel::TSerializableClass& ClassType() const override {                               \
+        return StaticClass();                                                                      \
+    }
 
 #define OSTREL_ABSTRACT_SERIALIZABLE_CLASS(Self, Base)                                             \
 public:                                                                                            \
@@ -52,7 +56,9 @@ public:                                                                         
         static const ::ostrel::TSerializableClass kClass{#Self, &Base::StaticClass(), nullptr};    \
         return kClass;                                                                             \
     }                                                                                              \
-    const ::ostrel::TSerializableClass& ClassType() const override { return StaticClass(); }
+    const ::ostrel::TSerializableClass& ClassType() const override {                               \
+        return StaticClass();                                                                      \
+    }
 
 class TSerializable : public IUnknown {
 public:

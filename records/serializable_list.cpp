@@ -85,6 +85,8 @@ void TSerializableList::ClearFreeingItems() {
     OwnsItems = owned;
 }
 
-void TSerializableList::Finalize() { Clear(); }
+void TSerializableList::Finalize() {
+    Clear();
+}
 
 } // namespace ostrel

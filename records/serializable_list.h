@@ -2,10 +2,10 @@
 // or not.
 #pragma once
 
+#include "records/serializable.h"
+
 #include <string>
 #include <vector>
-
-#include "records/serializable.h"
 
 namespace ostrel {
 

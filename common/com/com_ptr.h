@@ -1,9 +1,9 @@
 // ComPtr<T> owns one reference to an interface.
 #pragma once
 
-#include <utility>
-
 #include "common/com/iunknown.h"
+
+#include <utility>
 
 namespace ostrel {
 

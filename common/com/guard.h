@@ -4,12 +4,12 @@
 // module as an EStatusError.
 #pragma once
 
+#include "common/com/hresult.h"
+
 #include <exception>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
-
-#include "common/com/hresult.h"
 
 namespace ostrel {
 

@@ -14,8 +14,12 @@ using HResult = int32_t;
 #include "common/com/status_codes.def"
 #undef OSTREL_STATUS
 
-constexpr bool Succeeded(HResult status) { return status >= 0; }
-constexpr bool Failed(HResult status) { return status < 0; }
+constexpr bool Succeeded(HResult status) {
+    return status >= 0;
+}
+constexpr bool Failed(HResult status) {
+    return status < 0;
+}
 
 // "E_UNEXPECTED (0x8000FFFF): unexpected failure"; unknown codes show as hex.
 std::string StatusText(HResult status);

@@ -3,10 +3,10 @@
 // order; every interface names its identifier as the static member IID.
 #pragma once
 
-#include <cstdint>
-
 #include "common/com/guid.h"
 #include "common/com/hresult.h"
+
+#include <cstdint>
 
 namespace ostrel {
 

@@ -1,11 +1,11 @@
 #include "common/com/wide_string.h"
 
+#include "common/com/utf.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
-
-#include "common/com/utf.h"
 
 namespace ostrel {
 
@@ -44,9 +44,13 @@ WideString& WideString::operator=(WideString&& other) noexcept {
     return *this;
 }
 
-WideString WideString::FromUtf8(std::string_view text) { return WideString(Utf8ToUtf16(text)); }
+WideString WideString::FromUtf8(std::string_view text) {
+    return WideString(Utf8ToUtf16(text));
+}
 
-std::string WideString::ToUtf8() const { return Utf16ToUtf8(View()); }
+std::string WideString::ToUtf8() const {
+    return Utf16ToUtf8(View());
+}
 
 size_t WideString::Length() const {
     if (!data_) {
@@ -68,7 +72,9 @@ WideString WideString::Attach(char16_t* data) {
     return result;
 }
 
-char16_t* WideString::Detach() { return std::exchange(data_, nullptr); }
+char16_t* WideString::Detach() {
+    return std::exchange(data_, nullptr);
+}
 
 void WideString::Free(char16_t* data) {
     if (data) {

@@ -1,9 +1,9 @@
 // Record life cycle, lists and the registry of record classes.
-#include <gtest/gtest.h>
-
 #include "records/registry.h"
 #include "records/serializable_list.h"
 #include "records/serializer.h"
+
+#include <gtest/gtest.h>
 
 namespace ostrel {
 namespace {

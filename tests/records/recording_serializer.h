@@ -2,10 +2,10 @@
 // so the base class's value encodings can be seen exactly.
 #pragma once
 
+#include "records/serializer.h"
+
 #include <map>
 #include <string>
-
-#include "records/serializer.h"
 
 namespace ostrel::testing {
 

@@ -1,11 +1,10 @@
 // Value encodings of the serialiser base: sentinels and the NIL marker,
 // Boolean and enumeration texts, numbers and the XML and locale date formats.
-#include <cmath>
-
-#include <gtest/gtest.h>
-
 #include "records/serializer.h"
 #include "tests/records/recording_serializer.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
 
 namespace ostrel {
 namespace {
@@ -100,7 +99,8 @@ TEST_F(SerializerTest, EnumerationsByName) {
         const char* Text;
         uint8_t Ordinal;
     };
-    const Case kCases[] = {{"eIdBy_Barcode", 2}, {"eIdBy_Unknown", 0}, {"eidby_barcode", 0}, {"x", 0}};
+    const Case kCases[] = {
+        {"eIdBy_Barcode", 2}, {"eIdBy_Unknown", 0}, {"eidby_barcode", 0}, {"x", 0}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.Text);
         s.Values["E"] = c.Text;
@@ -115,9 +115,15 @@ TEST_F(SerializerTest, NumbersInTheGeneralFormat) {
         double Value;
         const char* Text;
     };
-    const Case kCases[] = {{0, "0"},       {1.5, "1.5"},           {-2, "-2"},
-                           {0.0001, "0.0001"}, {0.00001, "0.00001"}, {0.000001, "1E-6"},   {1e20, "1E20"},
-                           {123456789012345.0, "123456789012345"}, {1.0 / 3, "0.333333333333333"},
+    const Case kCases[] = {{0, "0"},
+                           {1.5, "1.5"},
+                           {-2, "-2"},
+                           {0.0001, "0.0001"},
+                           {0.00001, "0.00001"},
+                           {0.000001, "1E-6"},
+                           {1e20, "1E20"},
+                           {123456789012345.0, "123456789012345"},
+                           {1.0 / 3, "0.333333333333333"},
                            {-1.17e38, "-1.17E38"}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.Text);
@@ -130,8 +136,9 @@ TEST_F(SerializerTest, NumbersInTheGeneralFormat) {
 }
 
 TEST_F(SerializerTest, UnreadableNumbersReadAsZero) {
-    for (const char* text : {"abc", "12x", "1.5.5", "0x10", "nan", ""
-                                                                    "1e"}) {
+    for (const char* text : {"abc", "12x", "1.5.5", "0x10", "nan",
+                             ""
+                             "1e"}) {
         SCOPED_TRACE(text);
         s.Values["N"] = text;
         int32_t i = 5;

@@ -1,12 +1,11 @@
 // ostrel-tool xml: round trips of fixture documents through the tool, and
 // its answers to broken documents and unreadable files.
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
