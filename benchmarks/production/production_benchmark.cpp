@@ -15,6 +15,7 @@
 //       the cache): median and 99th percentile over 2,000 of each, taken in
 //       turn.
 // PRODUCTION_BENCHMARK_PARTS ("a" or "b") runs one of the parts only.
+#include "benchmarks/bench_programme.h"
 #include "common/memory_tree_grid.h"
 #include "production/ostrel.h"
 #include "production/record_access.h"
@@ -33,12 +34,11 @@
 #include <time.h>
 
 using namespace ostrel;
+using namespace ostrel::benchmarks;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kStages = 50;
-constexpr int kElementsPerStage = 20;
 constexpr int kResults = 10000;
 constexpr int kRebuilds = 500;
 constexpr int kLoads = 2000;
@@ -61,21 +61,10 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
 }
 
-WideString W(const std::string& text) {
-    return WideString::FromUtf8(text);
-}
-
 // The parts to run: both, or those named in PRODUCTION_BENCHMARK_PARTS.
 bool Wanted(const char* part) {
     const char* parts = std::getenv("PRODUCTION_BENCHMARK_PARTS");
     return parts == nullptr || std::string_view(parts).find(part) != std::string_view::npos;
-}
-
-// GUIDs of the records added here: a group per record class, then a number.
-WideString BenchGuid(unsigned group, unsigned number) {
-    char text[48];
-    std::snprintf(text, sizeof text, "{%08X-0BE0-4000-8000-%012X}", group, number);
-    return W(text);
 }
 
 struct TProgramme {
@@ -83,10 +72,8 @@ struct TProgramme {
     ComPtr<IEPM_Board> Board;
 };
 
-// Stages and elements are added in descending Index order, with pairs of
-// elements sharing an Index, so that the sort has its work to do; the
-// board's results go round the tests a minute apart, every 97th dated like the
-// one before it.
+// The bench programme (AddBenchStages); the board's results go round the tests a minute apart,
+// every 97th dated like the one before it.
 TProgramme AddProgramme(TOstrel& ostrel) {
     ComPtr<IEPM_ClassInfo> info = ostrel.GetClassInfo();
     TProgramme programme{NewRecord<TEPM_BoardKind>(), NewRecord<TEPM_Board>()};
@@ -94,36 +81,11 @@ TProgramme AddProgramme(TOstrel& ostrel) {
     programme.Kind->SetBoardKindName(W("QB-BENCH"));
     programme.Board->SetGUID(BenchGuid(2, 1));
     programme.Board->SetBoardKindGUID(BenchGuid(1, 1));
-    TRecords<IEPM_Test> tests;
-    for (int s = 0; s < kStages; ++s) {
-        auto stage = NewRecord<TEPM_TestStage>();
-        stage->SetGUID(BenchGuid(3, static_cast<unsigned>(s)));
-        stage->SetBoardKindGUID(BenchGuid(1, 1));
-        stage->SetIndex(W(std::to_string((kStages - s) * 10)));
-        stage->SetStageName(W("Stage " + std::to_string(s)));
-        info->AddTestStagesItem(stage.Get());
-        for (int e = 0; e < kElementsPerStage; ++e) {
-            unsigned number = static_cast<unsigned>(s * kElementsPerStage + e);
-            auto test = NewRecord<TEPM_Test>();
-            test->SetGUID(BenchGuid(4, number));
-            test->SetTestClassName(W("Test " + std::to_string(number)));
-            test->SetTestFunction(W("Function " + std::to_string(number)));
-            info->AddTestsItem(test.Get());
-            tests.push_back(test);
-            auto element = NewRecord<TEPM_TestElement>();
-            element->SetGUID(BenchGuid(5, number));
-            element->SetTestStageGUID(BenchGuid(3, static_cast<unsigned>(s)));
-            element->SetTestGUID(BenchGuid(4, number));
-            element->SetIndex(W(std::to_string((kElementsPerStage - e) / 2)));
-            element->SetDescription(W("Element " + std::to_string(number)));
-            info->AddTestElementsItem(element.Get());
-        }
-    }
+    std::vector<WideString> tests = benchmarks::AddBenchStages(*info);
     for (int r = 0; r < kResults; ++r) {
         auto result = NewRecord<TEPM_TestResult>();
         result->SetGUID(BenchGuid(6, static_cast<unsigned>(r)));
-        result->SetTestGUID(
-            Text(tests[static_cast<size_t>(r) % tests.size()], &IEPM_Test::GetGUID));
+        result->SetTestGUID(tests[static_cast<size_t>(r) % tests.size()]);
         result->SetBoardGUID(BenchGuid(2, 1));
         result->SetInstanceName(W("TR-" + std::to_string(r)));
         result->SetOperatorName(W("operator"));

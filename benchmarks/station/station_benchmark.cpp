@@ -15,6 +15,7 @@
 //       programme painted, the boards frame's 300 ms wait left out (the
 //       frame's timer runs on a fake clock that is moved on at once).
 #include "api/host/client.h"
+#include "benchmarks/bench_programme.h"
 #include "common/com/com_object.h"
 #include "common/testing/fake_services.h"
 #include "production/ostrel.h"
@@ -38,12 +39,11 @@
 #include <cstdlib>
 
 using namespace ostrel;
+using namespace ostrel::benchmarks;
 using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kStages = 50;
-constexpr int kElementsPerStage = 20;
 constexpr int kResults = 10000;
 constexpr int kRuns = 200;
 
@@ -54,16 +54,6 @@ double Milliseconds(SteadyClock::duration duration) {
 double Percentile(std::vector<double> values, double fraction) {
     std::sort(values.begin(), values.end());
     return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
-}
-
-WideString W(const std::string& text) {
-    return WideString::FromUtf8(text);
-}
-
-WideString BenchGuid(unsigned group, unsigned number) {
-    char text[48];
-    std::snprintf(text, sizeof text, "{%08X-0BE0-4000-8000-%012X}", group, number);
-    return W(text);
 }
 
 // The signed-in state as the host reports it: always signed in.
@@ -118,31 +108,7 @@ void AddProgramme(TOstrel& ostrel) {
     kind->SetGUID(BenchGuid(1, 1));
     kind->SetBoardKindName(W("QB-BENCH"));
     info->AddBoardKindsItem(kind.Get());
-    std::vector<WideString> tests;
-    for (int s = 0; s < kStages; ++s) {
-        auto stage = NewRecord<TEPM_TestStage>();
-        stage->SetGUID(BenchGuid(3, static_cast<unsigned>(s)));
-        stage->SetBoardKindGUID(BenchGuid(1, 1));
-        stage->SetIndex(W(std::to_string((kStages - s) * 10)));
-        stage->SetStageName(W("Stage " + std::to_string(s)));
-        info->AddTestStagesItem(stage.Get());
-        for (int e = 0; e < kElementsPerStage; ++e) {
-            unsigned number = static_cast<unsigned>(s * kElementsPerStage + e);
-            auto test = NewRecord<TEPM_Test>();
-            test->SetGUID(BenchGuid(4, number));
-            test->SetTestClassName(W("Test " + std::to_string(number)));
-            test->SetTestFunction(W("Function " + std::to_string(number)));
-            info->AddTestsItem(test.Get());
-            tests.push_back(BenchGuid(4, number));
-            auto element = NewRecord<TEPM_TestElement>();
-            element->SetGUID(BenchGuid(5, number));
-            element->SetTestStageGUID(BenchGuid(3, static_cast<unsigned>(s)));
-            element->SetTestGUID(BenchGuid(4, number));
-            element->SetIndex(W(std::to_string((kElementsPerStage - e) / 2)));
-            element->SetDescription(W("Element " + std::to_string(number)));
-            info->AddTestElementsItem(element.Get());
-        }
-    }
+    std::vector<WideString> tests = benchmarks::AddBenchStages(*info);
     for (unsigned b = 1; b <= 2; ++b) {
         ComPtr<IEPM_Board> board = ostrel.NewBoard();
         board->SetGUID(BenchGuid(2, b));
