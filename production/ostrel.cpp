@@ -6,6 +6,7 @@
 #include "production/display_date.h"
 #include "production/production_texts.h"
 #include "production/record_access.h"
+#include "production/stage_elements.h"
 
 #include <memory>
 
@@ -89,9 +90,10 @@ void TOstrel::GetStageElements(IEPM_TestStage* stage, TRecords<IEPM_TestElement>
 void TOstrel::GetKindElements(IEPM_BoardKind* kind, TRecords<IEPM_TestElement>& elements) {
     TRecords<IEPM_TestStage> stages;
     GetKindStages(kind, stages);
+    TByGuid<TRecords<IEPM_TestElement>> byStage = ElementsByStage(GetClassInfo().Get(), stages);
     for (auto& stage : stages) {
-        TRecords<IEPM_TestElement> stageElements;
-        GetStageElements(stage.Get(), stageElements);
+        const TRecords<IEPM_TestElement>& stageElements =
+            byStage.find(Text(stage, &IEPM_TestStage::GetGUID).View())->second;
         elements.insert(elements.end(), stageElements.begin(), stageElements.end());
     }
 }

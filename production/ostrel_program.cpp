@@ -6,11 +6,10 @@
 #include "production/ostrel.h"
 #include "production/production_texts.h"
 #include "production/record_access.h"
+#include "production/stage_elements.h"
 
-#include <functional>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 
 namespace ostrel {
 
@@ -36,18 +35,6 @@ void CopyElementFields(IEPM_TestElement* source, IEPM_TestElement* copy) {
     CheckStatus(copy->SetLastRefreshed(refreshed));
 }
 
-// Hashes a GUID text, so that the maps below are searched with a view of a
-// record's text without copying it.
-struct TTextHash {
-    using is_transparent = void;
-    size_t operator()(std::u16string_view text) const {
-        return std::hash<std::u16string_view>{}(text);
-    }
-};
-
-template <class V>
-using TByGuid = std::unordered_map<std::u16string, V, TTextHash, std::equal_to<>>;
-
 // The programme's records, indexed once per refill: the elements of the
 // kind's stages by stage, sorted by Index, and the board's results by test in
 // the order BoardResults holds them. Elements of other kinds' stages are
@@ -55,30 +42,8 @@ using TByGuid = std::unordered_map<std::u16string, V, TTextHash, std::equal_to<>
 class TProgramIndex {
 public:
     TProgramIndex(IEPM_ClassInfo* info, const TRecords<IEPM_TestStage>& stages,
-                  const TRecords<IEPM_TestResult>& results, IEPM_Board* board) {
-        for (auto& stage : stages) {
-            elementsByStage_.try_emplace(
-                std::u16string(Text(stage, &IEPM_TestStage::GetGUID).View()));
-        }
-        int32_t count = 0;
-        if (info && !stages.empty()) {
-            CheckStatus(info->TestElementsCount(&count));
-        }
-        for (int32_t i = 0; i < count; ++i) {
-            ComPtr<IEPM_TestElement> element;
-            CheckStatus(info->GetTestElementsItem(i, element.Out()));
-            if (!element) {
-                continue;
-            }
-            auto stage =
-                elementsByStage_.find(Text(element, &IEPM_TestElement::GetTestStageGUID).View());
-            if (stage != elementsByStage_.end()) {
-                stage->second.push_back(std::move(element));
-            }
-        }
-        for (auto& [stageGuid, elements] : elementsByStage_) {
-            SortByIndex(elements);
-        }
+                  const TRecords<IEPM_TestResult>& results, IEPM_Board* board)
+        : elementsByStage_(ElementsByStage(info, stages)) {
         if (!board) {
             return;
         }

@@ -34,7 +34,7 @@ TGridView::TGridView(const std::vector<TGridColumn>& columns, QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setUniformRowHeights(false);
+    setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     setSortingEnabled(false);
     header()->setSectionsClickable(true);

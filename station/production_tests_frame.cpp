@@ -254,24 +254,24 @@ bool TProductionTestsFrame::AtOrRightOfTestId(int column) const {
     return header->visualIndex(column) >= header->visualIndex(kTestResultNo);
 }
 
-TProductionTestsFrame::TRowKind TProductionTestsFrame::RowKind(const std::string& guid) {
+TProductionTestsFrame::TRowKind TProductionTestsFrame::RowKind(const ITreeGridRow& row) {
+    std::string guid = row.Text(kGuid);
     auto known = rowKinds_.find(guid);
     if (known != rowKinds_.end()) {
         return known->second;
     }
-    TRowKind kind = FindRowKind(guid);
-    rowKinds_.emplace(guid, kind);
+    TRowKind kind = FindRowKind(guid, row.Text(kObjectType) == kTypeTestResult);
+    rowKinds_.emplace(std::move(guid), kind);
     return kind;
 }
 
-TProductionTestsFrame::TRowKind TProductionTestsFrame::FindRowKind(const std::string& guid) {
-    if (!resultGuids_) {
-        resultGuids_.emplace();
-        for (auto& result : controller_.BoardResults) {
-            resultGuids_->insert(Utf8(result, &IEPM_TestResult::GetGUID));
-        }
-    }
-    if (resultGuids_->contains(guid)) {
+// Results are tried first, then stages, then elements. GUIDs are unique
+// across records, so a row that shows a stage or an element is found among
+// those before the board's results are gathered: a programme without result
+// rows never indexes the board's results.
+TProductionTestsFrame::TRowKind TProductionTestsFrame::FindRowKind(const std::string& guid,
+                                                                   bool resultRow) {
+    if (resultRow && IsBoardResult(guid)) {
         return TRowKind::Result;
     }
     WideString wide = WideString::FromUtf8(guid);
@@ -282,7 +282,20 @@ TProductionTestsFrame::TRowKind TProductionTestsFrame::FindRowKind(const std::st
         return controller_.GetElementTest(element.Get()) ? TRowKind::TestedElement
                                                          : TRowKind::Element;
     }
+    if (!resultRow && IsBoardResult(guid)) {
+        return TRowKind::Result;
+    }
     return TRowKind::Unknown;
+}
+
+bool TProductionTestsFrame::IsBoardResult(const std::string& guid) {
+    if (!resultGuids_) {
+        resultGuids_.emplace();
+        for (auto& result : controller_.BoardResults) {
+            resultGuids_->insert(Utf8(result, &IEPM_TestResult::GetGUID));
+        }
+    }
+    return resultGuids_->contains(guid);
 }
 
 void TProductionTestsFrame::DrawCell(const ITreeGridRow& row, int column, bool highlighted,
@@ -295,7 +308,7 @@ void TProductionTestsFrame::DrawCell(const ITreeGridRow& row, int column, bool h
     }
     TRowKind kind = TRowKind::Unknown;
     try {
-        kind = RowKind(row.Text(kGuid));
+        kind = RowKind(row);
     } catch (const std::exception&) {
         // Drawing cannot report a failing lookup; the row is drawn as one
         // of no known record.

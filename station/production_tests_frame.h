@@ -91,10 +91,12 @@ private:
 
     void OnDetailsChange();
     void DrawCell(const ITreeGridRow& row, int column, bool highlighted, TCellLook& look);
-    // The kind of record a GUID cell names: a board result, a stage, or an
-    // element with or without a test; kept until the grid is next cleared.
-    TRowKind RowKind(const std::string& guid);
-    TRowKind FindRowKind(const std::string& guid);
+    // The kind of record the row's GUID cell names: a board result, a
+    // stage, or an element with or without a test; kept until the grid is
+    // next cleared.
+    TRowKind RowKind(const ITreeGridRow& row);
+    TRowKind FindRowKind(const std::string& guid, bool resultRow);
+    bool IsBoardResult(const std::string& guid);
     // Whether the column is shown at or right of "Test ID".
     bool AtOrRightOfTestId(int column) const;
 
@@ -102,8 +104,8 @@ private:
     TOstrel& controller_;
     TBandedTreeGrid* grid_;
     std::unordered_map<std::string, TRowKind> rowKinds_;
-    // The GUIDs of the controller's board results, gathered at the first
-    // drawing after the grid was cleared.
+    // The GUIDs of the controller's board results, gathered when a drawn
+    // row first needs them after the grid was cleared.
     std::optional<std::unordered_set<std::string>> resultGuids_;
 };
 
