@@ -14,6 +14,9 @@ packages=(
   # libraries
   qt6-base-dev libgl-dev libsqlite3-dev libcpp-httplib-dev libmicrohttpd-dev libcurl4-openssl-dev libsodium-dev
   nlohmann-json3-dev
+  # the portal's PostgreSQL store: the client library, and the server the
+  # tests start privately in a temporary folder
+  libpq-dev postgresql
   libjpeg-dev
   # label printing: Qt's print support over CUPS, the label font ("Arial
   # Narrow" is served by Liberation Sans Narrow), libzbar to read a label back

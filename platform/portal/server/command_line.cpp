@@ -1,15 +1,20 @@
 #include "platform/portal/server/command_line.h"
 
+#include "platform/portal/server/pg_connection.h"
+#include "platform/portal/server/store_opening.h"
+
 #include <optional>
 #include <vector>
 
 namespace ostrel {
 
 const char* const kServerUsage =
-    "usage: epm-server --db FILE [--listen HOST:PORT] [--session-hours HOURS]\n"
-    "       epm-server --db FILE --init-demo [--passwords-file FILE]\n"
-    "       epm-server --db FILE user add NAME --role operator|editor\n"
-    "  (user add reads the password from standard input)\n";
+    "usage: epm-server --db DATABASE [--listen HOST:PORT] [--session-hours HOURS]\n"
+    "       epm-server --db DATABASE --init-demo [--passwords-file FILE]\n"
+    "       epm-server --db DATABASE user add NAME --role operator|editor\n"
+    "  DATABASE is an SQLite file, or a postgresql:// URI without a password\n"
+    "  (libpq reads it from ~/.pgpass or PGPASSFILE); --init-demo on a URI\n"
+    "  needs --passwords-file. user add reads the password from standard input\n";
 
 namespace {
 
@@ -62,7 +67,10 @@ TServerCommand ParseServerCommand(const TArguments& arguments) {
         }
     }
     if (command.DatabasePath.empty()) {
-        throw EUsageError("--db FILE is required");
+        throw EUsageError("--db DATABASE is required");
+    }
+    if (std::string problem = DatabaseArgumentProblem(command.DatabasePath); !problem.empty()) {
+        throw EUsageError(problem);
     }
     if (!words.empty()) {
         if (words.size() != 3 || words[0] != "user" || words[1] != "add" || initDemo) {
@@ -80,6 +88,9 @@ TServerCommand ParseServerCommand(const TArguments& arguments) {
         throw EUsageError("--role belongs to user add");
     }
     if (initDemo) {
+        if (command.PasswordsPath.empty() && IsPostgresUri(command.DatabasePath)) {
+            throw EUsageError("--init-demo on a PostgreSQL database needs --passwords-file FILE");
+        }
         command.Action = TServerCommand::TAction::InitDemo;
     }
     return command;

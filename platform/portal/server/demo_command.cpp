@@ -1,9 +1,10 @@
 #include "common/services/console_services.h"
 #include "platform/portal/server/demo_factory.h"
+#include "platform/portal/server/pg_connection.h"
 #include "platform/portal/server/secrets.h"
 #include "platform/portal/server/server_commands.h"
 #include "platform/portal/server/session_service.h"
-#include "platform/portal/server/sqlite_store.h"
+#include "platform/portal/server/store_opening.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -51,20 +52,26 @@ int InitDemoCommand(const TServerCommand& command) {
                    account.Password + "\n";
     }
     // Refused before anything is written: passwords kept for a database
-    // that is not made would match no account.
-    if (std::filesystem::exists(std::filesystem::symlink_status(command.DatabasePath))) {
+    // that is not made would match no account. A PostgreSQL database is
+    // checked (and its schema created) by opening it.
+    std::unique_ptr<IPortalStore> store;
+    if (IsPostgresUri(command.DatabasePath)) {
+        store = OpenPortalStore(command.DatabasePath, TStoreOpening::CreateNew);
+    } else if (std::filesystem::exists(std::filesystem::symlink_status(command.DatabasePath))) {
         throw std::runtime_error("the database " + command.DatabasePath + " exists already");
     }
-    // The password file first: without it the passwords would be lost.
+    // The password file before the accounts: without it the passwords would
+    // be lost.
     WritePrivateFile(passwordsPath, listing);
-
-    TSqliteStore store(command.DatabasePath, TSqliteStore::TOpenMode::CreateNew);
+    if (!store) {
+        store = OpenPortalStore(command.DatabasePath, TStoreOpening::CreateNew);
+    }
     TSystemClock clock;
-    TSessionService sessions(store, clock, command.SessionLifetime);
+    TSessionService sessions(*store, clock, command.SessionLifetime);
     for (const auto& account : accounts) {
         sessions.AddAccount(account.Name, account.Password, account.Role);
     }
-    CreateDemoFactory(store, *store.FindAccount("editor"), clock.Now());
+    CreateDemoFactory(*store, *store->FindAccount("editor"), clock.Now());
 
     std::cout << "epm-server: demonstration factory created in " << command.DatabasePath << "\n"
               << "Accounts (user role password), shown once and kept in " << passwordsPath

@@ -1,7 +1,7 @@
 #include "common/services/console_services.h"
 #include "platform/portal/server/http_server.h"
 #include "platform/portal/server/server_commands.h"
-#include "platform/portal/server/sqlite_store.h"
+#include "platform/portal/server/store_opening.h"
 
 #include <csignal>
 #include <iostream>
@@ -18,10 +18,11 @@ int ServeCommand(const TServerCommand& command) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    TSqliteStore store(command.DatabasePath, TSqliteStore::TOpenMode::Existing);
+    std::unique_ptr<IPortalStore> store =
+        OpenPortalStore(command.DatabasePath, TStoreOpening::Existing);
     TSystemClock clock;
-    TSessionService sessions(store, clock, command.SessionLifetime);
-    TEpmService epm(store, clock);
+    TSessionService sessions(*store, clock, command.SessionLifetime);
+    TEpmService epm(*store, clock);
     TPortalHttpServer server(sessions, epm);
     int port = server.Bind(command.ListenHost, command.ListenPort);
 

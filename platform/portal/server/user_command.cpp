@@ -1,7 +1,7 @@
 #include "common/services/console_services.h"
 #include "platform/portal/server/server_commands.h"
 #include "platform/portal/server/session_service.h"
-#include "platform/portal/server/sqlite_store.h"
+#include "platform/portal/server/store_opening.h"
 
 #include <iostream>
 #include <string>
@@ -48,9 +48,10 @@ int AddUserCommand(const TServerCommand& command) {
                   << std::endl;
         return 1;
     }
-    TSqliteStore store(command.DatabasePath, TSqliteStore::TOpenMode::Existing);
+    std::unique_ptr<IPortalStore> store =
+        OpenPortalStore(command.DatabasePath, TStoreOpening::Existing);
     TSystemClock clock;
-    TSessionService sessions(store, clock, command.SessionLifetime);
+    TSessionService sessions(*store, clock, command.SessionLifetime);
     try {
         sessions.AddAccount(command.UserName, password, command.Role);
     } catch (const ERequestRefused& refused) {
