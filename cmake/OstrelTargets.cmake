@@ -8,9 +8,9 @@
 # fixture). PRIVATE_CUPS: they print on the private CUPS scheduler (the
 # private_cups fixture), one test at a time. Each test carries one label:
 # "print" (PRIVATE_CUPS), "gui" (GUI: widgets on the offscreen platform),
-# "server" (DEMO_PORTAL), otherwise "unit".
+# "server" (DEMO_PORTAL, PRIVATE_POSTGRES), otherwise "unit".
 function(ostrel_test name)
-  cmake_parse_arguments(ARG "DEMO_PORTAL;GUI;PRIVATE_CUPS" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DEMO_PORTAL;GUI;PRIVATE_CUPS;PRIVATE_POSTGRES" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ostrel_test_support GTest::gmock
     GTest::gtest_main)
@@ -20,10 +20,20 @@ function(ostrel_test name)
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   set(label unit)
   if(ARG_DEMO_PORTAL)
+    # The test discovery passes a property one value long: the demonstration
+    # database and the private PostgreSQL server together are one fixture.
+    if(ARG_PRIVATE_POSTGRES)
+      set(fixture portal_stores)
+    else()
+      set(fixture demo_portal)
+    endif()
     list(APPEND properties
       ENVIRONMENT_MODIFICATION
         "OSTREL_DEMO_PORTAL=set:${CMAKE_BINARY_DIR}/tests/demo-portal/portal.db"
-      FIXTURES_REQUIRED demo_portal)
+      FIXTURES_REQUIRED ${fixture})
+    set(label server)
+  elseif(ARG_PRIVATE_POSTGRES)
+    list(APPEND properties FIXTURES_REQUIRED private_postgres)
     set(label server)
   endif()
   if(ARG_GUI)

@@ -22,7 +22,18 @@ std::filesystem::path PasswordsOf(const std::filesystem::path& database) {
 
 } // namespace
 
-TTestServer::TTestServer() : folder_(MakeTemporaryFolder("ostrel-portal")) {
+std::string StoreKindName(TStoreKind kind) {
+    return kind == TStoreKind::Sqlite ? "Sqlite" : "Postgres";
+}
+
+TTestServer::TTestServer(TStoreKind kind)
+    : kind_(kind), folder_(MakeTemporaryFolder("ostrel-portal")) {
+    if (kind == TStoreKind::Postgres) {
+        ownDatabase_ = std::make_unique<TPrivateDatabase>(TPrivateDatabase::TContent::Demo);
+        postgres_ = ownDatabase_.get();
+        ReadPasswordsAndStart();
+        return;
+    }
     const char* demo = std::getenv(kDemoPortalVariable);
     if (demo != nullptr && *demo != '\0') {
         std::filesystem::copy_file(demo, Database());
@@ -31,6 +42,19 @@ TTestServer::TTestServer() : folder_(MakeTemporaryFolder("ostrel-portal")) {
         CreateDemoDatabase();
     }
     ReadPasswordsAndStart();
+}
+
+TTestServer::TTestServer(const TTestServer& first, std::filesystem::path folder)
+    : kind_(first.kind_), folder_(std::move(folder)), postgres_(first.postgres_) {
+    ReadPasswordsAndStart();
+}
+
+std::unique_ptr<TTestServer> TTestServer::Beside(const TTestServer& first) {
+    if (first.kind_ != TStoreKind::Postgres) {
+        throw std::logic_error("only a PostgreSQL database is served by two servers");
+    }
+    return std::unique_ptr<TTestServer>(
+        new TTestServer(first, MakeTemporaryFolder("ostrel-portal")));
 }
 
 TTestServer::TTestServer(std::filesystem::path folder)
@@ -53,8 +77,20 @@ void TTestServer::CreateDemoDatabase() {
     }
 }
 
+std::filesystem::path TTestServer::PasswordsFile() const {
+    return postgres_ ? TPrivateDatabase::DemoPasswords() : PasswordsOf(Database());
+}
+
+std::string TTestServer::DatabaseArgument() const {
+    return postgres_ ? postgres_->Uri() : Database().string();
+}
+
+std::string TTestServer::Query(const std::string& sql) const {
+    return postgres_ ? postgres_->Query(sql) : QueryDatabase(Database(), sql);
+}
+
 void TTestServer::ReadPasswordsAndStart() {
-    std::ifstream file(PasswordsOf(Database()));
+    std::ifstream file(PasswordsFile());
     std::string user;
     std::string role;
     std::string password;
@@ -78,7 +114,7 @@ TTestServer::~TTestServer() {
 
 void TTestServer::Start() {
     server_ = std::make_unique<TChildProcess>(std::vector<std::string>{
-        ServerBinary(), "--db", Database().string(), "--listen", "127.0.0.1:0"});
+        ServerBinary(), "--db", DatabaseArgument(), "--listen", "127.0.0.1:0"});
     std::string line;
     const std::string marker = "listening on http://127.0.0.1:";
     while (server_->ReadLine(line)) {

@@ -155,10 +155,16 @@ TBoardDetails TPgStore::FindBoardDetails(const std::vector<std::string>& uniqueI
     // Both reads see one snapshot of the database.
     connection->Execute("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     TBoardDetails details;
+    // Folded here as the index folds them, so that the index finds them.
+    std::vector<std::string> folded;
+    folded.reserve(uniqueIds.size());
+    for (const auto& uniqueId : uniqueIds) {
+        folded.push_back(Folded(uniqueId));
+    }
     try {
         TPgResult boardRows = connection->Query(
             PgSelectRecordSql(boards, "WHERE " + PgFolded("uniqueid") + " = ANY ($1::text[])"),
-            TPgParams().Text(TextArray(uniqueIds)));
+            TPgParams().Text(TextArray(folded)));
         // The boards in the order asked for, each once.
         std::unordered_map<std::string, int> rowOf;
         const int uniqueIdColumn = PgColumnOf(boards, "UniqueID");
@@ -166,8 +172,8 @@ TBoardDetails TPgStore::FindBoardDetails(const std::vector<std::string>& uniqueI
             rowOf.emplace(Folded(boardRows.Text(row, uniqueIdColumn)), row);
         }
         std::vector<std::string> guids;
-        for (const auto& uniqueId : uniqueIds) {
-            auto found = rowOf.find(Folded(uniqueId));
+        for (const auto& uniqueId : folded) {
+            auto found = rowOf.find(uniqueId);
             if (found == rowOf.end()) {
                 continue;
             }

@@ -12,8 +12,11 @@
 namespace ostrel {
 namespace {
 
-using testing::QueryDatabase;
+using testing::StoreKindName;
+using testing::TStoreKind;
 using testing::TTestServer;
+
+class PortalBadRequestTest : public ::testing::TestWithParam<TStoreKind> {};
 
 struct TBadRequest {
     const char* Why;
@@ -41,8 +44,8 @@ std::string Element(const std::string& fields) {
            "</EPM_TestElement></Records>";
 }
 
-TEST(PortalBadRequestTest, EveryBadRequestGetsAnErrorResultAndChangesNothing) {
-    TTestServer server;
+TEST_P(PortalBadRequestTest, EveryBadRequestGetsAnErrorResultAndChangesNothing) {
+    TTestServer server(GetParam());
     httplib::Client client("127.0.0.1", server.Port());
     std::string editorToken = SignIn(client, "editor", server.Password("editor"));
     ASSERT_FALSE(editorToken.empty());
@@ -119,12 +122,9 @@ TEST(PortalBadRequestTest, EveryBadRequestGetsAnErrorResultAndChangesNothing) {
         {"character reference outside the fields", "POST", portal::kRecordsPath,
          Element("<Extra>&#65;</Extra>"), true, 400, "character reference (&#...;) at byte"},
     };
-    const std::string boardsBefore =
-        QueryDatabase(server.Database(), "SELECT COUNT(*) FROM EPM_Board");
-    const std::string testsBefore =
-        QueryDatabase(server.Database(), "SELECT COUNT(*) FROM EPM_Test");
-    const std::string elementsBefore =
-        QueryDatabase(server.Database(), "SELECT COUNT(*) FROM EPM_TestElement");
+    const std::string boardsBefore = server.Query("SELECT COUNT(*) FROM EPM_Board");
+    const std::string testsBefore = server.Query("SELECT COUNT(*) FROM EPM_Test");
+    const std::string elementsBefore = server.Query("SELECT COUNT(*) FROM EPM_TestElement");
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.Why);
         httplib::Headers headers;
@@ -146,10 +146,9 @@ TEST(PortalBadRequestTest, EveryBadRequestGetsAnErrorResultAndChangesNothing) {
         EXPECT_EQ(success, 0);
         EXPECT_NE(message.ToUtf8().find(c.MessagePart), std::string::npos) << message.ToUtf8();
     }
-    EXPECT_EQ(QueryDatabase(server.Database(), "SELECT COUNT(*) FROM EPM_Board"), boardsBefore);
-    EXPECT_EQ(QueryDatabase(server.Database(), "SELECT COUNT(*) FROM EPM_Test"), testsBefore);
-    EXPECT_EQ(QueryDatabase(server.Database(), "SELECT COUNT(*) FROM EPM_TestElement"),
-              elementsBefore);
+    EXPECT_EQ(server.Query("SELECT COUNT(*) FROM EPM_Board"), boardsBefore);
+    EXPECT_EQ(server.Query("SELECT COUNT(*) FROM EPM_Test"), testsBefore);
+    EXPECT_EQ(server.Query("SELECT COUNT(*) FROM EPM_TestElement"), elementsBefore);
 
     // Still serving: a garbage token is refused, a good request answered.
     auto garbage =
@@ -164,8 +163,8 @@ TEST(PortalBadRequestTest, EveryBadRequestGetsAnErrorResultAndChangesNothing) {
     EXPECT_EQ(good->status, 200);
 }
 
-TEST(PortalBadRequestTest, FieldsOfTheirKindAreStoredAsSent) {
-    TTestServer server;
+TEST_P(PortalBadRequestTest, FieldsOfTheirKindAreStoredAsSent) {
+    TTestServer server(GetParam());
     httplib::Client client("127.0.0.1", server.Port());
     httplib::Headers headers{
         {"Authorization", "Bearer " + SignIn(client, "editor", server.Password("editor"))}};
@@ -212,6 +211,10 @@ TEST(PortalBadRequestTest, FieldsOfTheirKindAreStoredAsSent) {
     EXPECT_EQ(kind, TestElementKind::eTestElement_OneWireProg);
     EXPECT_EQ(description.ToUtf8(), "caf\xC3\xA9 &#233; <b>");
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, PortalBadRequestTest,
+                         ::testing::Values(TStoreKind::Sqlite, TStoreKind::Postgres),
+                         [](const auto& info) { return StoreKindName(info.param); });
 
 } // namespace
 } // namespace ostrel

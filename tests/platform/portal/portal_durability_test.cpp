@@ -9,8 +9,9 @@
 namespace ostrel {
 namespace {
 
-using testing::QueryDatabase;
+using testing::StoreKindName;
 using testing::TChildProcess;
+using testing::TStoreKind;
 using testing::TTestServer;
 
 constexpr const char* kBoard = "0900000A1B2C3D02";
@@ -22,15 +23,16 @@ std::unique_ptr<TChildProcess> StartStation(const TTestServer& server, int resul
 }
 
 std::string ResultsOfBoard(const TTestServer& server, const std::string& what) {
-    return QueryDatabase(server.Database(),
-                         "SELECT " + what +
-                             " FROM EPM_TestResult r JOIN EPM_Board b ON b.GUID = r.BoardGUID "
-                             "WHERE b.UniqueID = '" +
-                             kBoard + "'");
+    return server.Query("SELECT " + what +
+                        " FROM EPM_TestResult r JOIN EPM_Board b ON b.GUID = r.BoardGUID "
+                        "WHERE b.UniqueID = '" +
+                        kBoard + "'");
 }
 
-TEST(PortalDurabilityTest, EightStationsStoreEveryResultOnce) {
-    TTestServer server;
+class PortalDurabilityTest : public ::testing::TestWithParam<TStoreKind> {};
+
+TEST_P(PortalDurabilityTest, EightStationsStoreEveryResultOnce) {
+    TTestServer server(GetParam());
     setenv("XDG_CACHE_HOME", (server.Folder() / "cache").c_str(), 1);
     constexpr int kStations = 8;
     constexpr int kResults = 500;
@@ -55,8 +57,8 @@ TEST(PortalDurabilityTest, EightStationsStoreEveryResultOnce) {
               std::to_string(kStations * kResults));
 }
 
-TEST(PortalDurabilityTest, KilledServerKeepsEveryAcknowledgedWrite) {
-    TTestServer server;
+TEST_P(PortalDurabilityTest, KilledServerKeepsEveryAcknowledgedWrite) {
+    TTestServer server(GetParam());
     setenv("XDG_CACHE_HOME", (server.Folder() / "cache").c_str(), 1);
     constexpr int kStations = 4;
     std::vector<std::unique_ptr<TChildProcess>> stations;
@@ -85,16 +87,22 @@ TEST(PortalDurabilityTest, KilledServerKeepsEveryAcknowledgedWrite) {
     ASSERT_GE(acknowledged.size(), size_t{kStations * 25});
 
     server.Start();
-    EXPECT_EQ(QueryDatabase(server.Database(), "PRAGMA integrity_check"), "ok");
+    if (GetParam() == TStoreKind::Sqlite) {
+        EXPECT_EQ(server.Query("PRAGMA integrity_check"), "ok");
+    }
     std::string missing;
     for (const auto& guid : acknowledged) {
-        if (QueryDatabase(server.Database(), "SELECT COUNT(*) FROM EPM_TestResult WHERE GUID = '" +
-                                                 guid + "'") != "1") {
+        if (server.Query("SELECT COUNT(*) FROM EPM_TestResult WHERE GUID = '" + guid + "'") !=
+            "1") {
             missing += guid + " ";
         }
     }
     EXPECT_EQ(missing, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, PortalDurabilityTest,
+                         ::testing::Values(TStoreKind::Sqlite, TStoreKind::Postgres),
+                         [](const auto& info) { return StoreKindName(info.param); });
 
 } // namespace
 } // namespace ostrel

@@ -22,7 +22,8 @@ namespace {
 
 using testing::W;
 
-using testing::QueryDatabase;
+using testing::StoreKindName;
+using testing::TStoreKind;
 using testing::TTestServer;
 
 template <class I, class R>
@@ -48,7 +49,7 @@ struct TAnswer {
     }
 };
 
-class PortalEndToEndTest : public ::testing::Test {
+class PortalEndToEndTest : public ::testing::TestWithParam<TStoreKind> {
 protected:
     void SetUp() override {
         // The cache keeps its files per user; here in the test's own folder.
@@ -92,11 +93,11 @@ protected:
         return answer;
     }
 
-    TTestServer server_;
+    TTestServer server_{GetParam()};
     ComPtr<IAutoManager_EPM> manager_;
 };
 
-TEST_F(PortalEndToEndTest, StationLoadsProductionDataAndLooksRecordsUp) {
+TEST_P(PortalEndToEndTest, StationLoadsProductionDataAndLooksRecordsUp) {
     SignInAs("operator");
     Manager().RequestClasses(W(kProductionClasses), 1);
     ASSERT_TRUE(Manager().IsCacheReady());
@@ -135,7 +136,7 @@ TEST_F(PortalEndToEndTest, StationLoadsProductionDataAndLooksRecordsUp) {
     EXPECT_EQ(kinds.size(), 6u);
 }
 
-TEST_F(PortalEndToEndTest, BoardsAndResultsAreRegisteredAndQueried) {
+TEST_P(PortalEndToEndTest, BoardsAndResultsAreRegisteredAndQueried) {
     SignInAs("operator");
     Manager().RequestClasses(W(kProductionClasses), 1);
 
@@ -205,7 +206,7 @@ TEST_F(PortalEndToEndTest, BoardsAndResultsAreRegisteredAndQueried) {
     EXPECT_EQ(Text(read, &IEPM_TestResult::GetInstanceName).substr(0, 3), "TR-");
 }
 
-TEST_F(PortalEndToEndTest, AttachmentsDownloadIntoThePrivateCacheFolder) {
+TEST_P(PortalEndToEndTest, AttachmentsDownloadIntoThePrivateCacheFolder) {
     SignInAs("operator");
     Manager().RequestClasses(W(kProductionClasses), 1);
     std::map<std::string, std::string> firstBytes;
@@ -236,7 +237,7 @@ TEST_F(PortalEndToEndTest, AttachmentsDownloadIntoThePrivateCacheFolder) {
     EXPECT_EQ(firstBytes[".hex"].substr(0, 1), ":");
 }
 
-TEST_F(PortalEndToEndTest, DefinitionChangesAreForEditorsOnly) {
+TEST_P(PortalEndToEndTest, DefinitionChangesAreForEditorsOnly) {
     SignInAs("operator");
     Manager().RequestClasses(W(kProductionClasses), 1);
     ComPtr<IEPM_TestStage> source = Manager().GetTestStagesItem(0);
@@ -257,7 +258,7 @@ TEST_F(PortalEndToEndTest, DefinitionChangesAreForEditorsOnly) {
     Manager().ManualCache()->AddRecords(1, refusedList.Get(), 0, MakePortalCallback(refused));
     EXPECT_FALSE(refused.Success());
     EXPECT_NE(refused.Message.find("definition editors"), std::string::npos) << refused.Message;
-    std::string stages = QueryDatabase(server_.Database(), "SELECT COUNT(*) FROM EPM_TestStage");
+    std::string stages = server_.Query("SELECT COUNT(*) FROM EPM_TestStage");
 
     SignInAs("editor");
     Manager().Portal()->GetCanEditDefinitions(&canEdit);
@@ -271,7 +272,7 @@ TEST_F(PortalEndToEndTest, DefinitionChangesAreForEditorsOnly) {
     ASSERT_EQ(items->GetRecordsItem(0, first.Out()), S_OK);
     std::string newGuid = Text(first, &IResult_AddUpdate::GetGUID);
     EXPECT_EQ(std::stoi(stages) + 1,
-              std::stoi(QueryDatabase(server_.Database(), "SELECT COUNT(*) FROM EPM_TestStage")));
+              std::stoi(server_.Query("SELECT COUNT(*) FROM EPM_TestStage")));
 
     // The station adds the copy to the loaded stages; the look-up finds it.
     copy->SetGUID(W(newGuid));
@@ -296,12 +297,11 @@ TEST_F(PortalEndToEndTest, DefinitionChangesAreForEditorsOnly) {
     Manager().Portal()->UpdateOwnership(0, W("{11111111-2222-3333-4444-555555555555}"), list.Get(),
                                         MakePortalCallback(owned));
     EXPECT_TRUE(owned.Success()) << owned.Message;
-    EXPECT_EQ(QueryDatabase(server_.Database(),
-                            "SELECT OwnerGUID FROM EPM_TestStage WHERE GUID = '" + newGuid + "'"),
+    EXPECT_EQ(server_.Query("SELECT OwnerGUID FROM EPM_TestStage WHERE GUID = '" + newGuid + "'"),
               "{11111111-2222-3333-4444-555555555555}");
 }
 
-TEST_F(PortalEndToEndTest, WrongPasswordAndExpiredSessionAreRefused) {
+TEST_P(PortalEndToEndTest, WrongPasswordAndExpiredSessionAreRefused) {
     EXPECT_EQ(SignIn("operator", "not the password"), E_ACCESSDENIED);
     EXPECT_EQ(SignIn("nobody", "x"), E_ACCESSDENIED);
     bool signedIn = true;
@@ -311,7 +311,7 @@ TEST_F(PortalEndToEndTest, WrongPasswordAndExpiredSessionAreRefused) {
     SignInAs("operator");
     EXPECT_TRUE(QueryBoards("0900000A1B2C3D01").Success());
     // The session runs out on the server.
-    QueryDatabase(server_.Database(), "UPDATE Sessions SET ExpiresAt = 1");
+    server_.Query("UPDATE Sessions SET ExpiresAt = 1");
     TAnswer expired = QueryBoards("0900000A1B2C3D01");
     EXPECT_FALSE(expired.Success());
     EXPECT_NE(expired.Message.find("expired"), std::string::npos) << expired.Message;
@@ -319,9 +319,9 @@ TEST_F(PortalEndToEndTest, WrongPasswordAndExpiredSessionAreRefused) {
     EXPECT_FALSE(signedIn);
 }
 
-TEST_F(PortalEndToEndTest, UserAddTakesThePasswordFromStandardInput) {
+TEST_P(PortalEndToEndTest, UserAddTakesThePasswordFromStandardInput) {
     const std::string server = std::string(OSTREL_BINARY_DIR) + "/bin/epm-server --db '" +
-                               server_.Database().string() + "' user add ";
+                               server_.DatabaseArgument() + "' user add ";
     FILE* input = popen((server + "line.lead --role editor > /dev/null").c_str(), "w");
     ASSERT_NE(input, nullptr);
     std::fputs("correct horse 9\n", input);
@@ -343,11 +343,10 @@ TEST_F(PortalEndToEndTest, UserAddTakesThePasswordFromStandardInput) {
         0);
 }
 
-TEST_F(PortalEndToEndTest, RecordPagesShowOneRecordEscaped) {
-    std::string guid = QueryDatabase(
-        server_.Database(), "SELECT GUID FROM EPM_BoardKind WHERE BoardKindName = 'QB-KX2'");
-    QueryDatabase(server_.Database(),
-                  "UPDATE EPM_BoardKind SET Description = '<b>&\"' WHERE GUID = '" + guid + "'");
+TEST_P(PortalEndToEndTest, RecordPagesShowOneRecordEscaped) {
+    std::string guid =
+        server_.Query("SELECT GUID FROM EPM_BoardKind WHERE BoardKindName = 'QB-KX2'");
+    server_.Query("UPDATE EPM_BoardKind SET Description = '<b>&\"' WHERE GUID = '" + guid + "'");
     httplib::Client client("127.0.0.1", server_.Port());
     auto anonymous = client.Get("/records/" + guid);
     ASSERT_TRUE(anonymous);
@@ -366,7 +365,7 @@ TEST_F(PortalEndToEndTest, RecordPagesShowOneRecordEscaped) {
     EXPECT_EQ(missing->status, 404);
 }
 
-TEST_F(PortalEndToEndTest, ReloadWithUnchangedDefinitionsKeepsTheRecordsUntilOneChanges) {
+TEST_P(PortalEndToEndTest, ReloadWithUnchangedDefinitionsKeepsTheRecordsUntilOneChanges) {
     SignInAs("editor");
     Manager().RequestClasses(W(kProductionClasses), 1);
     ComPtr<IEPM_BoardKind> kind = Manager().GetBoardKindsItem(0);
@@ -413,14 +412,14 @@ TEST_F(PortalEndToEndTest, ReloadWithUnchangedDefinitionsKeepsTheRecordsUntilOne
 
     // So is a change written into the database by another program.
     kind = Manager().GetBoardKindsItem(0);
-    QueryDatabase(server_.Database(), "UPDATE EPM_BoardKind SET Description = 'Changed by hand'");
+    server_.Query("UPDATE EPM_BoardKind SET Description = 'Changed by hand'");
     Manager().RequestClasses(W(kProductionClasses), 1);
     EXPECT_NE(Manager().GetBoardKindsItem(0).Get(), kind.Get());
     EXPECT_EQ(Text(Manager().GetBoardKindsItem(0), &IEPM_BoardKind::GetDescription),
               "Changed by hand");
 }
 
-TEST_F(PortalEndToEndTest, AnotherClassListIsLoadedInFull) {
+TEST_P(PortalEndToEndTest, AnotherClassListIsLoadedInFull) {
     SignInAs("operator");
     Manager().RequestClasses(W(kProductionClasses), 1);
     ComPtr<IEPM_BoardKind> kind = Manager().GetBoardKindsItem(0);
@@ -439,7 +438,7 @@ TEST_F(PortalEndToEndTest, AnotherClassListIsLoadedInFull) {
 
 // A list a caller changed after the load is not what the server's tag
 // stands for: the next request loads it in full and the change is gone.
-TEST_F(PortalEndToEndTest, ListChangedByACallerIsLoadedAgain) {
+TEST_P(PortalEndToEndTest, ListChangedByACallerIsLoadedAgain) {
     SignInAs("operator");
     Manager().RequestClasses(W(kProductionClasses), 1);
     int32_t stages = Manager().TestStagesCount();
@@ -455,7 +454,7 @@ TEST_F(PortalEndToEndTest, ListChangedByACallerIsLoadedAgain) {
     EXPECT_EQ(Manager().GetTestStagesItem(0).Get(), first.Get());
 }
 
-TEST_F(PortalEndToEndTest, ConditionalClassInfoRequestsAreCheckedLikeAnyOther) {
+TEST_P(PortalEndToEndTest, ConditionalClassInfoRequestsAreCheckedLikeAnyOther) {
     httplib::Client client("127.0.0.1", server_.Port());
     auto signIn = client.Post(
         portal::kSignInPath,
@@ -527,7 +526,7 @@ TEST_F(PortalEndToEndTest, ConditionalClassInfoRequestsAreCheckedLikeAnyOther) {
     // An expired session is refused too, and the station keeps what it holds.
     SignInAs("operator");
     Manager().RequestClasses(W(kProductionClasses), 1);
-    QueryDatabase(server_.Database(), "UPDATE Sessions SET ExpiresAt = 1");
+    server_.Query("UPDATE Sessions SET ExpiresAt = 1");
     auto expired = get(kProductionClasses, token, tag);
     ASSERT_TRUE(expired);
     EXPECT_EQ(expired->status, 401);
@@ -539,6 +538,10 @@ TEST_F(PortalEndToEndTest, ConditionalClassInfoRequestsAreCheckedLikeAnyOther) {
     EXPECT_TRUE(Manager().IsCacheReady());
     EXPECT_EQ(Manager().GetBoardKindsItem(0).Get(), kind.Get());
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, PortalEndToEndTest,
+                         ::testing::Values(TStoreKind::Sqlite, TStoreKind::Postgres),
+                         [](const auto& info) { return StoreKindName(info.param); });
 
 } // namespace
 } // namespace ostrel

@@ -1,5 +1,5 @@
-// The SQLite store: records through their tables, look-ups, and writes
-// gathered into shared transactions.
+// What the SQLite store adds to the store interface: a private database file,
+// and no database made where none can be.
 #include "common/com/guard.h"
 #include "platform/portal/server/server_commands.h"
 #include "store_fixture.h"
@@ -7,7 +7,6 @@
 
 #include <fstream>
 #include <sys/stat.h>
-#include <thread>
 
 namespace ostrel {
 namespace {
@@ -25,102 +24,6 @@ ComPtr<IEPM_Board> Board(const char* guid, const char* uniqueId) {
 
 void Insert(IPortalStore& store, IPRT_Object* record) {
     store.Write([&](IStoreWriter& writer) { writer.Insert(*RecordTableOf(record), record); });
-}
-
-TEST_F(StoreTest, EveryKindOfFieldSurvivesARoundTrip) {
-    auto element = NewRecord<TEPM_TestElement>();
-    element->SetGUID(W("{E1}"));
-    element->SetOwnerGUID(W("{OWNER}"));
-    element->SetLastModifiedDate(45000.25);
-    element->SetDescription(W("Prüfung <1> & 'two'"));
-    element->SetDownloadFlashWrite(1);
-    element->SetDownloadReset(kNilBoolean);
-    element->SetKind(TestElementKind::eTestElement_RecordTestResults);
-    element->SetTestIdentifier(-7);
-    Insert(*store_, element.As<IPRT_Object>().Get());
-
-    auto read = store_->FindRecord("{E1}").As<IEPM_TestElement>();
-    ASSERT_TRUE(read);
-    const TRecordTable& table = *FindRecordTable("EPM_TestElement");
-    EXPECT_EQ(table.Get(read.As<IPRT_Object>().Get()), table.Get(element.As<IPRT_Object>().Get()));
-    WideString owner;
-    TDateTime modified = 0;
-    read->GetOwnerGUID(&owner);
-    read->GetLastModifiedDate(&modified);
-    EXPECT_EQ(owner.ToUtf8(), "{OWNER}");
-    EXPECT_EQ(modified, 45000.25);
-    uint8_t reset = 0;
-    read->GetDownloadReset(&reset);
-    EXPECT_EQ(reset, kNilBoolean);
-    EXPECT_FALSE(store_->FindRecord("{E2}"));
-}
-
-TEST_F(StoreTest, BoardsAreFoundByUniqueIdInAnyLetterCaseWithTheirResults) {
-    Insert(*store_, Board("{B1}", "AB12cd").As<IPRT_Object>().Get());
-    Insert(*store_, Board("{B2}", "ZZ99").As<IPRT_Object>().Get());
-    for (const char* guid : {"{R1}", "{R2}"}) {
-        auto result = NewRecord<TEPM_TestResult>();
-        result->SetGUID(W(guid));
-        result->SetBoardGUID(W("{B1}"));
-        Insert(*store_, result.As<IPRT_Object>().Get());
-    }
-    TBoardDetails details = store_->FindBoardDetails({"zz99", "ab12CD", "nothing", "AB12CD"});
-    ASSERT_EQ(details.Boards.size(), 2u);
-    WideString guid;
-    details.Boards[0]->GetGUID(&guid);
-    EXPECT_EQ(guid.ToUtf8(), "{B2}");
-    EXPECT_EQ(details.Results.size(), 2u);
-
-    // A second board with the same identifier in another letter case is a
-    // conflict, and the failed write leaves nothing behind.
-    EXPECT_THROW(Insert(*store_, Board("{B3}", "ab12CD").As<IPRT_Object>().Get()), EStoreConflict);
-    EXPECT_FALSE(store_->FindRecord("{B3}"));
-}
-
-TEST_F(StoreTest, ConcurrentWritesAreEachStoredOnceAndAFailureStaysAlone) {
-    constexpr int kThreads = 8;
-    constexpr int kWrites = 50;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < kWrites; ++i) {
-                std::string id = std::to_string(t) + "-" + std::to_string(i);
-                Insert(*store_,
-                       Board(("{" + id + "}").c_str(), id.c_str()).As<IPRT_Object>().Get());
-                if (i % 10 == 0) {
-                    // Refused inside its own transaction share.
-                    EXPECT_THROW(
-                        store_->Write([](IStoreWriter&) { throw std::runtime_error("no"); }),
-                        std::runtime_error);
-                }
-            }
-        });
-    }
-    for (auto& thread : threads) {
-        thread.join();
-    }
-    EXPECT_EQ(store_->ReadAll(*FindRecordTable("EPM_Board")).size(), size_t{kThreads * kWrites});
-}
-
-TEST_F(StoreTest, SessionsComeWithTheirAccount) {
-    TAccount account{"{A1}", "Editor", "hash", TAccountRole::Editor};
-    store_->Write([&](IStoreWriter& writer) {
-        writer.AddAccount(account);
-        writer.AddSession(TSession{"token-hash", "{S1}", "Editor now", "{A1}", 100, 101});
-    });
-    EXPECT_THROW(store_->Write([&](IStoreWriter& writer) { writer.AddAccount(account); }),
-                 EStoreConflict);
-    ASSERT_TRUE(store_->FindAccount("editor"));
-    std::optional<TSignedIn> found = store_->FindSession("token-hash");
-    ASSERT_TRUE(found);
-    EXPECT_EQ(found->Account.Name, "Editor");
-    EXPECT_EQ(found->Account.Role, TAccountRole::Editor);
-    EXPECT_EQ(found->Session.ExpiresAt, 101);
-    // A later sign-in drops sessions that have run out.
-    store_->Write([&](IStoreWriter& writer) {
-        writer.AddSession(TSession{"other", "{S2}", "Editor later", "{A1}", 200, 201});
-    });
-    EXPECT_FALSE(store_->FindSession("token-hash"));
 }
 
 TEST_F(StoreTest, TheDatabaseAndItsLogAreTheOwnersOnly) {

@@ -1,10 +1,14 @@
 // A fresh SQLite store in a temporary folder, with a fake clock, for the
-// in-process server tests.
+// in-process server tests; and a fresh store of either kind (SQLite, or an
+// empty database on the private PostgreSQL server) for the tests of the
+// store interface.
 #pragma once
 
 #include "common/testing/fake_services.h"
+#include "platform/portal/server/pg_store.h"
 #include "platform/portal/server/secrets.h"
 #include "platform/portal/server/sqlite_store.h"
+#include "tests/support/private_postgres.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_server.h"
 
@@ -29,6 +33,33 @@ protected:
     std::filesystem::path folder_;
     std::unique_ptr<TSqliteStore> store_;
     FakeClock clock_;
+};
+
+class AnyStoreTest : public ::testing::TestWithParam<TStoreKind> {
+protected:
+    AnyStoreTest() : folder_(MakeTemporaryFolder("ostrel-store")) {
+        InitialiseSecrets();
+        if (GetParam() == TStoreKind::Postgres) {
+            postgres_ = std::make_unique<TPrivateDatabase>(TPrivateDatabase::TContent::Empty);
+            store_ = std::make_unique<TPgStore>(postgres_->Uri(), TPgSchemaOpening::CreateNew);
+        } else {
+            store_ = std::make_unique<TSqliteStore>(Path(), TSqliteStore::TOpenMode::CreateNew);
+        }
+    }
+    ~AnyStoreTest() override {
+        store_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    // Runs SQL on the store's database as another program would.
+    std::string QueryAsAnotherProgram(const std::string& sql) {
+        return postgres_ ? postgres_->Query(sql) : QueryDatabase(Path(), sql);
+    }
+    std::string Path() const { return (folder_ / "portal.db").string(); }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<TPrivateDatabase> postgres_;
+    std::unique_ptr<IPortalStore> store_;
 };
 
 } // namespace ostrel::testing

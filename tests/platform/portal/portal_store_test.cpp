@@ -1,0 +1,174 @@
+// The store interface on both stores: records through their tables, look-ups
+// without regard to letter case, concurrent writes each in a transaction of
+// their own, sessions, and the definition version.
+#include "common/com/guard.h"
+#include "store_fixture.h"
+#include "tests/support/wide_text.h"
+
+#include <thread>
+
+namespace ostrel {
+namespace {
+
+using testing::AnyStoreTest;
+using testing::StoreKindName;
+using testing::TStoreKind;
+using testing::W;
+
+ComPtr<IEPM_Board> Board(const char* guid, const char* uniqueId) {
+    auto board = NewRecord<TEPM_Board>();
+    board->SetGUID(W(guid));
+    board->SetUniqueID(W(uniqueId));
+    return board.As<IEPM_Board>();
+}
+
+void Insert(IPortalStore& store, IPRT_Object* record) {
+    store.Write([&](IStoreWriter& writer) { writer.Insert(*RecordTableOf(record), record); });
+}
+
+TEST_P(AnyStoreTest, EveryKindOfFieldSurvivesARoundTrip) {
+    auto element = NewRecord<TEPM_TestElement>();
+    element->SetGUID(W("{E1}"));
+    element->SetOwnerGUID(W("{OWNER}"));
+    element->SetLastModifiedDate(45000.25);
+    element->SetDescription(W("Prüfung <1> & 'two'"));
+    element->SetDownloadFlashWrite(1);
+    element->SetDownloadReset(kNilBoolean);
+    element->SetKind(TestElementKind::eTestElement_RecordTestResults);
+    element->SetTestIdentifier(-7);
+    Insert(*store_, element.As<IPRT_Object>().Get());
+
+    auto read = store_->FindRecord("{E1}").As<IEPM_TestElement>();
+    ASSERT_TRUE(read);
+    const TRecordTable& table = *FindRecordTable("EPM_TestElement");
+    EXPECT_EQ(table.Get(read.As<IPRT_Object>().Get()), table.Get(element.As<IPRT_Object>().Get()));
+    WideString owner;
+    TDateTime modified = 0;
+    read->GetOwnerGUID(&owner);
+    read->GetLastModifiedDate(&modified);
+    EXPECT_EQ(owner.ToUtf8(), "{OWNER}");
+    EXPECT_EQ(modified, 45000.25);
+    uint8_t reset = 0;
+    read->GetDownloadReset(&reset);
+    EXPECT_EQ(reset, kNilBoolean);
+    EXPECT_FALSE(store_->FindRecord("{E2}"));
+}
+
+TEST_P(AnyStoreTest, BoardsAreFoundByUniqueIdInAnyLetterCaseWithTheirResults) {
+    Insert(*store_, Board("{B1}", "AB12cd").As<IPRT_Object>().Get());
+    Insert(*store_, Board("{B2}", "ZZ99").As<IPRT_Object>().Get());
+    for (const char* guid : {"{R1}", "{R2}"}) {
+        auto result = NewRecord<TEPM_TestResult>();
+        result->SetGUID(W(guid));
+        result->SetBoardGUID(W("{B1}"));
+        Insert(*store_, result.As<IPRT_Object>().Get());
+    }
+    TBoardDetails details = store_->FindBoardDetails({"zz99", "ab12CD", "nothing", "AB12CD"});
+    ASSERT_EQ(details.Boards.size(), 2u);
+    WideString guid;
+    details.Boards[0]->GetGUID(&guid);
+    EXPECT_EQ(guid.ToUtf8(), "{B2}");
+    EXPECT_EQ(details.Results.size(), 2u);
+
+    // A second board with the same identifier in another letter case is a
+    // conflict, and the failed write leaves nothing behind.
+    EXPECT_THROW(Insert(*store_, Board("{B3}", "ab12CD").As<IPRT_Object>().Get()), EStoreConflict);
+    EXPECT_FALSE(store_->FindRecord("{B3}"));
+}
+
+TEST_P(AnyStoreTest, ConcurrentWritesAreEachStoredOnceAndAFailureStaysAlone) {
+    constexpr int kThreads = 8;
+    constexpr int kWrites = 50;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kWrites; ++i) {
+                std::string id = std::to_string(t) + "-" + std::to_string(i);
+                Insert(*store_,
+                       Board(("{" + id + "}").c_str(), id.c_str()).As<IPRT_Object>().Get());
+                if (i % 10 == 0) {
+                    // Refused inside its own transaction share.
+                    EXPECT_THROW(
+                        store_->Write([](IStoreWriter&) { throw std::runtime_error("no"); }),
+                        std::runtime_error);
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(store_->ReadAll(*FindRecordTable("EPM_Board")).size(), size_t{kThreads * kWrites});
+}
+
+TEST_P(AnyStoreTest, SessionsComeWithTheirAccount) {
+    TAccount account{"{A1}", "Editor", "hash", TAccountRole::Editor};
+    store_->Write([&](IStoreWriter& writer) {
+        writer.AddAccount(account);
+        writer.AddSession(TSession{"token-hash", "{S1}", "Editor now", "{A1}", 100, 101});
+    });
+    EXPECT_THROW(store_->Write([&](IStoreWriter& writer) { writer.AddAccount(account); }),
+                 EStoreConflict);
+    ASSERT_TRUE(store_->FindAccount("editor"));
+    std::optional<TSignedIn> found = store_->FindSession("token-hash");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Account.Name, "Editor");
+    EXPECT_EQ(found->Account.Role, TAccountRole::Editor);
+    EXPECT_EQ(found->Session.ExpiresAt, 101);
+    // A later sign-in drops sessions that have run out.
+    store_->Write([&](IStoreWriter& writer) {
+        writer.AddSession(TSession{"other", "{S2}", "Editor later", "{A1}", 200, 201});
+    });
+    EXPECT_FALSE(store_->FindSession("token-hash"));
+}
+
+TEST_P(AnyStoreTest, TheDefinitionVersionChangesWithEveryDefinitionChangeOnly) {
+    int64_t start = store_->DefinitionVersion();
+    Insert(*store_, Board("{B1}", "U1").As<IPRT_Object>().Get());
+    EXPECT_EQ(store_->DefinitionVersion(), start) << "a board is no definition";
+
+    auto stage = NewRecord<TEPM_TestStage>();
+    stage->SetGUID(W("{S1}"));
+    Insert(*store_, stage.As<IPRT_Object>().Get());
+    int64_t added = store_->DefinitionVersion();
+    EXPECT_NE(added, start);
+
+    // A failed write changes nothing, the version neither.
+    EXPECT_THROW(store_->Write([&](IStoreWriter& writer) {
+        writer.Insert(*FindRecordTable("EPM_TestStage"), stage.As<IPRT_Object>().Get());
+    }),
+                 EStoreConflict);
+    EXPECT_EQ(store_->DefinitionVersion(), added);
+
+    // Changed and removed by another program.
+    QueryAsAnotherProgram("UPDATE EPM_TestStage SET OwnerGUID = 'someone' WHERE GUID = '{S1}'");
+    int64_t changed = store_->DefinitionVersion();
+    EXPECT_NE(changed, added);
+    QueryAsAnotherProgram("DELETE FROM EPM_TestStage WHERE GUID = '{S1}'");
+    EXPECT_NE(store_->DefinitionVersion(), changed);
+    EXPECT_FALSE(store_->FindRecord("{S1}"));
+}
+
+TEST_P(AnyStoreTest, AttachmentBytesComeBackUnchanged) {
+    auto attachment = NewRecord<TPRT_Attachment>();
+    attachment->SetGUID(W("{F1}"));
+    attachment->SetAttachmentName(W("monitor.bin"));
+    attachment->SetContentType(W("application/octet-stream"));
+    const std::string bytes("\0\x01\xff\\x'\"\n", 8);
+    store_->Write([&](IStoreWriter& writer) {
+        writer.Insert(*FindRecordTable("PRT_Attachment"), attachment.As<IPRT_Object>().Get());
+        writer.SetAttachmentContent("{F1}", bytes);
+    });
+    std::optional<TAttachmentContent> read = store_->ReadAttachment("{F1}");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Name, "monitor.bin");
+    EXPECT_EQ(read->Bytes, bytes);
+    EXPECT_FALSE(store_->ReadAttachment("{F2}"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, AnyStoreTest,
+                         ::testing::Values(TStoreKind::Sqlite, TStoreKind::Postgres),
+                         [](const auto& info) { return StoreKindName(info.param); });
+
+} // namespace
+} // namespace ostrel
