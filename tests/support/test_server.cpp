@@ -89,6 +89,21 @@ std::string TTestServer::Query(const std::string& sql) const {
     return postgres_ ? postgres_->Query(sql) : QueryDatabase(Database(), sql);
 }
 
+size_t TTestServer::CountStoredResults(const std::set<std::string>& guids) const {
+    if (guids.empty()) {
+        return 0;
+    }
+    std::string list;
+    for (const auto& guid : guids) {
+        // GUIDs as the server hands them out: braces, hex digits and dashes.
+        if (guid.find('\'') != std::string::npos) {
+            throw std::invalid_argument("not a GUID: " + guid);
+        }
+        list += (list.empty() ? "'" : ",'") + guid + "'";
+    }
+    return std::stoul(Query("SELECT COUNT(*) FROM EPM_TestResult WHERE GUID IN (" + list + ")"));
+}
+
 void TTestServer::ReadPasswordsAndStart() {
     std::ifstream file(PasswordsFile());
     std::string user;

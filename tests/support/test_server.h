@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
+#include <set>
 #include <string>
 
 namespace ostrel::testing {
@@ -23,6 +25,10 @@ enum class TStoreKind { Sqlite, Postgres };
 
 // "Sqlite" or "Postgres", for the names of parametrised tests.
 std::string StoreKindName(TStoreKind kind);
+// Names the kind in the parameters GoogleTest prints.
+inline void PrintTo(TStoreKind kind, std::ostream* out) {
+    *out << StoreKindName(kind);
+}
 
 class TTestServer {
 public:
@@ -64,6 +70,9 @@ public:
     // Runs SQL on the database; the first column of the first row as text.
     std::string Query(const std::string& sql) const;
     TStoreKind StoreKind() const { return kind_; }
+    // How many of the test results with these GUIDs the database holds (one
+    // query however many there are).
+    size_t CountStoredResults(const std::set<std::string>& guids) const;
 
 private:
     TTestServer(const TTestServer& first, std::filesystem::path folder);

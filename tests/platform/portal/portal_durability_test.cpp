@@ -90,14 +90,8 @@ TEST_P(PortalDurabilityTest, KilledServerKeepsEveryAcknowledgedWrite) {
     if (GetParam() == TStoreKind::Sqlite) {
         EXPECT_EQ(server.Query("PRAGMA integrity_check"), "ok");
     }
-    std::string missing;
-    for (const auto& guid : acknowledged) {
-        if (server.Query("SELECT COUNT(*) FROM EPM_TestResult WHERE GUID = '" + guid + "'") !=
-            "1") {
-            missing += guid + " ";
-        }
-    }
-    EXPECT_EQ(missing, "");
+    // GUIDs are unique in the table: as many found as acknowledged is each once.
+    EXPECT_EQ(server.CountStoredResults(acknowledged), acknowledged.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PortalDurabilityTest,

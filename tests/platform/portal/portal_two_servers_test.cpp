@@ -126,14 +126,8 @@ TEST_F(PortalTwoServersTest, AServerKilledMidBurstLosesNothingAndTheOtherKeepsSe
         EXPECT_EQ(stored, kSurvivorResults);
     }
     ASSERT_GE(acknowledged.size(), size_t{kStations * (25 + kSurvivorResults)});
-    std::string missing;
-    for (const auto& guid : acknowledged) {
-        if (first_.Query("SELECT COUNT(*) FROM EPM_TestResult WHERE GUID = '" + guid + "'") !=
-            "1") {
-            missing += guid + " ";
-        }
-    }
-    EXPECT_EQ(missing, "");
+    // GUIDs are unique in the table: as many found as acknowledged is each once.
+    EXPECT_EQ(first_.CountStoredResults(acknowledged), acknowledged.size());
 }
 
 TEST_F(PortalTwoServersTest, ASessionFromOneServerIsValidOnTheOtherUntilSignedOut) {
