@@ -18,7 +18,12 @@
 //       answers "not modified" (the definitions are unchanged);
 // and the database size per million test results (the pages in use; pages
 // left free, for example by an upgrade, are reused by later writes).
-// PORTAL_BENCHMARK_PARTS ("a", "bc", ...) runs some of the parts only.
+// Then the same on PostgreSQL: a copy of the demonstration database on a
+// private PostgreSQL server (tests/support/private-postgres.sh) grown to the
+// same data, made afresh every run; (b) there runs 16 stations over two
+// servers on the one database.
+// PORTAL_BENCHMARK_PARTS ("a", "bc", ...) runs some of the parts only;
+// PORTAL_BENCHMARK_STORES ("sqlite", "postgres") one of the stores only.
 #include "platform/portal/protocol/portal_protocol.h"
 #include "platform/portal/protocol/record_xml.h"
 #include "platform/portal/protocol/sign_in_result.h"
@@ -132,6 +137,61 @@ void GrowDatabase(const std::filesystem::path& database, long boards, long resul
     sqlite3_close(db);
 }
 
+// The same data grown on a PostgreSQL database: the same identifiers, the
+// results written board by board in one transaction each.
+void GrowPostgres(const testing::TTestServer& server, long boards, long results, long elements) {
+    const std::string hex8 = "lpad(upper(to_hex(i)), 8, '0')";
+    const std::string hex12 = "lpad(upper(to_hex(i)), 12, '0')";
+    const std::string owner = "(SELECT guid FROM accounts WHERE name = 'operator')";
+    const std::string kind = "(SELECT guid FROM epm_boardkind WHERE boardkindname = 'QB-KX2')";
+    const std::string batch =
+        "(SELECT guid FROM epm_assemblybatch WHERE instancename = 'AB-0000012')";
+    server.Query("INSERT INTO epm_board (guid, ownerguid, lastmodifieddate, boardinstancename, "
+                 "boardkindguid, boardkindname, boardbatchguid, boardbatchname, uniqueid, "
+                 "sessionguid, operatorguid, operatorname, address_hdd, address_mac, "
+                 "computername, computerusername) SELECT '{' || " +
+                 hex8 + " || '-0000-4000-8000-' || " + hex12 + " || '}', " + owner +
+                 ", 45000 + i / 1e5, 'B' || lpad(i::text, 7, '0'), " + kind + ", 'QB-KX2', " +
+                 batch + ", 'AB-0000012', '1000' || " + hex12 +
+                 ", '{5E55104E-0000-4000-8000-000000000001}', " + owner +
+                 ", 'operator', '1A2B-3C4D', '00-11-22-33-44-55', 'bench-station', 'op' "
+                 "FROM generate_series(1, " +
+                 std::to_string(boards) + ") i");
+    std::printf("  %ld boards added\n", boards);
+    const std::string test = "(SELECT guid FROM epm_test ORDER BY id LIMIT 1)";
+    const std::string boardOf = "lpad(upper(to_hex(b)), ";
+    server.Query(
+        "INSERT INTO epm_testresult (id, guid, ownerguid, lastmodifieddate, instancename, "
+        "testguid, boardguid, testresult, sessionguid, operatorguid, operatorname, address_hdd, "
+        "address_mac, computername, computerusername) SELECT (SELECT MAX(id) FROM "
+        "epm_testresult) + i, '{' || " +
+        hex8 + " || '-0001-4000-8000-' || " + hex12 + " || '}', " + owner +
+        ", 45000 + i / 1e6, 'TR-' || lpad(i::text, 7, '0'), " + test + ", '{' || " + boardOf +
+        "8, '0') || '-0000-4000-8000-' || " + boardOf +
+        "12, '0') || '}', CASE WHEN i % 10 = 0 THEN 'Fail' ELSE 'Pass' END, "
+        "'{5E55104E-0000-4000-8000-000000000001}', " +
+        owner +
+        ", 'operator', '1A2B-3C4D', '00-11-22-33-44-55', 'bench-station', 'op' FROM (SELECT i, "
+        "(i * 7919) % " +
+        std::to_string(boards) + " + 1 AS b FROM generate_series(1, " + std::to_string(results) +
+        ") i) n ORDER BY b, i");
+    server.Query("SELECT setval(pg_get_serial_sequence('epm_testresult', 'id'), "
+                 "(SELECT MAX(id) FROM epm_testresult))");
+    std::printf("  %ld test results added\n", results);
+    server.Query("INSERT INTO epm_testelement (guid, ownerguid, lastmodifieddate, instancename, "
+                 "teststageguid, testguid, description, \"index\", downloaddevice_soft, "
+                 "downloadfilename_soft, downloadaddress_soft, downloadflashwrite, "
+                 "downloadreset, kind, testidentifier) SELECT '{' || " +
+                 hex8 + " || '-0002-4000-8000-' || " + hex12 + " || '}', " + owner +
+                 ", 45000, 'TE-' || lpad(i::text, 5, '0'), (SELECT guid FROM epm_teststage "
+                 "ORDER BY id LIMIT 1), " +
+                 test +
+                 ", 'Bench element ' || i, i::text, 'MCU', 'monitor.elf', '0', 0, 1, i % 6, i "
+                 "FROM generate_series(1, " +
+                 std::to_string(elements) + ") i");
+    server.Query("VACUUM ANALYZE");
+}
+
 double Percentile(std::vector<double> values, double fraction) {
     std::sort(values.begin(), values.end());
     return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
@@ -152,36 +212,10 @@ struct TAnswer {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2 && argc != 5) {
-        std::fprintf(stderr, "usage: portal_benchmark FOLDER [BOARDS RESULTS ELEMENTS]\n");
-        return 2;
-    }
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::filesystem::path folder = argv[1];
-    long boards = argc == 5 ? std::stol(argv[2]) : 1000000;
-    long results = argc == 5 ? std::stol(argv[3]) : 10000000;
-    long elements = argc == 5 ? std::stol(argv[4]) : 10000;
-    setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
-
-    testing::TTestServer server(folder);
-    if (!server.Reused()) {
-        std::printf("growing the database (one transaction)...\n");
-        auto start = Clock::now();
-        server.Kill(SIGTERM);
-        GrowDatabase(server.Database(), boards, results, elements);
-        server.Start();
-        std::printf("  took %.0f s\n", Milliseconds(Clock::now() - start) / 1000);
-    }
-    double fileMegabytes = static_cast<double>(std::filesystem::file_size(server.Database())) / 1e6;
-    double megabytes = std::stod(testing::QueryDatabase(
-                           server.Database(), "SELECT (page_count - freelist_count) * page_size "
-                                              "FROM pragma_page_count(), pragma_freelist_count(), "
-                                              "pragma_page_size()")) /
-                       1e6;
-    std::printf("database: %.1f MB file, %.1f MB in use, %.1f MB per million test results\n",
-                fileMegabytes, megabytes, megabytes / (static_cast<double>(results) / 1e6));
-
+// Parts (a) to (c) against server; the stations of (b) spread over writers.
+int MeasureParts(const testing::TTestServer& server,
+                 const std::vector<const testing::TTestServer*>& writers, int stationCount,
+                 long boards) {
     ComPtr<IAutoManager_EPM> owner(new TAutoManager_EPM());
     auto& manager = *static_cast<TAutoManager_EPM*>(owner.Get());
     WideString message;
@@ -205,7 +239,7 @@ int main(int argc, char** argv) {
             TQueries made;
             for (int query = 0; query < count; ++query) {
                 std::string ids;
-                for (int i = 0; i < 8; ++i) {
+                for (int i = 0; i < stationCount; ++i) {
                     char id[32];
                     std::snprintf(id, sizeof id, "%s1000%012lX", i ? "," : "", board(random));
                     ids += id;
@@ -232,7 +266,7 @@ int main(int argc, char** argv) {
             static_cast<double>(timed.Results) / 2000);
     }
 
-    // (b) 8 stations adding 500 results each: once as a whole (start-up,
+    // (b) the stations adding 500 results each: once as a whole (start-up,
     // sign-in and look-ups included), once the inserts alone (the stations
     // sign in and look up first, then all start on one signal).
     if (Wanted("b")) {
@@ -248,7 +282,7 @@ int main(int argc, char** argv) {
                 std::snprintf(uniqueId, sizeof uniqueId, "1000%012lX", someBoard(seed));
                 std::vector<std::string> arguments{std::string(OSTREL_BINARY_DIR) +
                                                        "/bin/portal_station_client",
-                                                   server.Address(),
+                                                   writers[i % writers.size()]->Address(),
                                                    "operator",
                                                    server.Password("operator"),
                                                    "add-results",
@@ -281,9 +315,9 @@ int main(int argc, char** argv) {
                 station->Wait();
             }
             double seconds = Milliseconds(Clock::now() - start) / 1000;
-            std::printf("(b) %d acknowledged inserts by 8 stations in %.2f s: %.0f inserts/s "
-                        "(%s)\n",
-                        acknowledged, seconds, acknowledged / seconds,
+            std::printf("(b) %d acknowledged inserts by %d stations over %zu server(s) in %.2f "
+                        "s: %.0f inserts/s (%s)\n",
+                        acknowledged, stationCount, writers.size(), seconds, acknowledged / seconds,
                         steady ? "inserts alone, after every station signed in"
                                : "station start-up and sign-in included");
         }
@@ -373,5 +407,64 @@ int main(int argc, char** argv) {
     std::printf("(c) RequestClasses, reload answered \"not modified\": %.1f ms (x%.2f the bare "
                 "parse)\n",
                 Percentile(reloads, 0.5), Percentile(reloads, 0.5) / parse);
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 5) {
+        std::fprintf(stderr, "usage: portal_benchmark FOLDER [BOARDS RESULTS ELEMENTS]\n");
+        return 2;
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::filesystem::path folder = argv[1];
+    long boards = argc == 5 ? std::stol(argv[2]) : 1000000;
+    long results = argc == 5 ? std::stol(argv[3]) : 10000000;
+    long elements = argc == 5 ? std::stol(argv[4]) : 10000;
+    setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
+
+    const char* stores = std::getenv("PORTAL_BENCHMARK_STORES");
+    if (stores == nullptr || std::string_view(stores).find("sqlite") != std::string_view::npos) {
+        std::printf("== SQLite\n");
+        testing::TTestServer server(folder);
+        if (!server.Reused()) {
+            std::printf("growing the database (one transaction)...\n");
+            auto start = Clock::now();
+            server.Kill(SIGTERM);
+            GrowDatabase(server.Database(), boards, results, elements);
+            server.Start();
+            std::printf("  took %.0f s\n", Milliseconds(Clock::now() - start) / 1000);
+        }
+        double fileMegabytes =
+            static_cast<double>(std::filesystem::file_size(server.Database())) / 1e6;
+        double megabytes =
+            std::stod(testing::QueryDatabase(server.Database(),
+                                             "SELECT (page_count - freelist_count) * page_size "
+                                             "FROM pragma_page_count(), pragma_freelist_count(), "
+                                             "pragma_page_size()")) /
+            1e6;
+        std::printf("database: %.1f MB file, %.1f MB in use, %.1f MB per million test results\n",
+                    fileMegabytes, megabytes, megabytes / (static_cast<double>(results) / 1e6));
+        if (int failed = MeasureParts(server, {&server}, 8, boards)) {
+            return failed;
+        }
+    }
+    if (stores == nullptr || std::string_view(stores).find("postgres") != std::string_view::npos) {
+        std::printf("== PostgreSQL\n");
+        testing::TTestServer server(testing::TStoreKind::Postgres);
+        std::printf("growing the database...\n");
+        auto start = Clock::now();
+        GrowPostgres(server, boards, results, elements);
+        std::printf("  took %.0f s\n", Milliseconds(Clock::now() - start) / 1000);
+        double megabytes =
+            std::stod(server.Query("SELECT pg_database_size(current_database())")) / 1e6;
+        double resultMegabytes =
+            std::stod(server.Query("SELECT pg_total_relation_size('epm_testresult')")) / 1e6;
+        std::printf("database: %.1f MB, %.1f MB per million test results (the results' table "
+                    "and its indexes alone: %.1f MB per million)\n",
+                    megabytes, megabytes / (static_cast<double>(results) / 1e6),
+                    resultMegabytes / (static_cast<double>(results) / 1e6));
+        std::unique_ptr<testing::TTestServer> second = testing::TTestServer::Beside(server);
+        return MeasureParts(server, {&server, second.get()}, 16, boards);
+    }
     return 0;
 }

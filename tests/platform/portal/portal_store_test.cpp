@@ -166,6 +166,32 @@ TEST_P(AnyStoreTest, AttachmentBytesComeBackUnchanged) {
     EXPECT_FALSE(store_->ReadAttachment("{F2}"));
 }
 
+// A PostgreSQL database is given a schema once, opened only with the schema
+// of this server version, and left as it was when refused.
+TEST(PostgresSchemaTest, OnlyAnEmptyDatabaseGetsASchemaAndALaterOneIsRefusedUnchanged) {
+    using testing::TPrivateDatabase;
+    TPrivateDatabase empty(TPrivateDatabase::TContent::Empty);
+    EXPECT_THROW(TPgStore(empty.Uri(), TPgSchemaOpening::Existing), EPgError);
+    EXPECT_EQ(empty.Query("SELECT COUNT(*) FROM pg_tables WHERE schemaname = 'public'"), "0");
+
+    TPrivateDatabase demo(TPrivateDatabase::TContent::Demo);
+    EXPECT_THROW(TPgStore(demo.Uri(), TPgSchemaOpening::CreateNew), EPgError);
+    TPgStore(demo.Uri(), TPgSchemaOpening::Existing);
+
+    demo.Query("UPDATE ostrel_schema SET version = version + 1");
+    const std::string boards = demo.Query("SELECT COUNT(*) FROM epm_board");
+    try {
+        TPgStore(demo.Uri(), TPgSchemaOpening::Existing);
+        ADD_FAILURE() << "a database of a later version was opened";
+    } catch (const EPgError& refused) {
+        EXPECT_NE(std::string(refused.what()).find("a later server made it"), std::string::npos)
+            << refused.what();
+    }
+    EXPECT_EQ(demo.Query("SELECT version FROM ostrel_schema"),
+              std::to_string(kPgSchemaVersion + 1));
+    EXPECT_EQ(demo.Query("SELECT COUNT(*) FROM epm_board"), boards);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, AnyStoreTest,
                          ::testing::Values(TStoreKind::Sqlite, TStoreKind::Postgres),
                          [](const auto& info) { return StoreKindName(info.param); });
