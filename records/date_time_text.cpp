@@ -17,22 +17,59 @@ std::string TwoDigits(int value) {
     return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
 }
 
-std::string XmlDate(TDateTime value) {
+// Writes value (0 to 10^digits - 1) as exactly `digits` decimal digits.
+char* PutDigits(char* out, int value, int digits) {
+    for (int i = digits - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return out + digits;
+}
+
+bool InRange(int value, int limit) {
+    return value >= 0 && value < limit;
+}
+
+// "yyyy-mm-dd": a record field per record written, so the common years are
+// written digit by digit; others as the general format writes them.
+void AppendXmlDate(std::string& out, TDateTime value) {
     auto d = DecodeDate(value);
     char text[16];
+    if (InRange(d.Year, 10000) && InRange(d.Month, 100) && InRange(d.Day, 100)) {
+        char* end = PutDigits(text, d.Year, 4);
+        *end++ = '-';
+        end = PutDigits(end, d.Month, 2);
+        *end++ = '-';
+        end = PutDigits(end, d.Day, 2);
+        out.append(text, end);
+        return;
+    }
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.Year, d.Month, d.Day);
-    return text;
+    out.append(text);
 }
 
 // The XML forms always use ":" between time fields: a locale with another time
 // separator would otherwise write times that no XML reader, this one
 // included, can read back.
-std::string XmlTime(TDateTime value) {
+void AppendXmlTime(std::string& out, TDateTime value) {
     auto t = DecodeTime(value);
     char text[24];
+    if (InRange(t.Hour, 100) && InRange(t.Minute, 100) && InRange(t.Second, 100) &&
+        InRange(t.Millisecond, 1000)) {
+        char* end = PutDigits(text, t.Hour, 2);
+        *end++ = ':';
+        end = PutDigits(end, t.Minute, 2);
+        *end++ = ':';
+        end = PutDigits(end, t.Second, 2);
+        *end++ = '.';
+        end = PutDigits(end, t.Millisecond, 3);
+        *end++ = 'Z';
+        out.append(text, end);
+        return;
+    }
     std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03dZ", t.Hour, t.Minute, t.Second,
                   t.Millisecond);
-    return text;
+    out.append(text);
 }
 
 std::string LocaleDateTime(TDateTime value, const TLocaleSettings& locale) {
@@ -305,14 +342,17 @@ TDateTime ParseLocale(const std::string& text, TDateTimeKind kind, const TLocale
 std::string FormatDateTimeText(TDateTimeKind kind, TDateTime value, bool xmlFormat,
                                const TLocaleSettings& locale) {
     if (xmlFormat) {
-        switch (kind) {
-        case TDateTimeKind::DateTime:
-            return XmlDate(value) + "T" + XmlTime(value);
-        case TDateTimeKind::Date:
-            return XmlDate(value);
-        case TDateTimeKind::Time:
-            return XmlTime(value);
+        std::string text;
+        if (kind != TDateTimeKind::Time) {
+            AppendXmlDate(text, value);
         }
+        if (kind == TDateTimeKind::DateTime) {
+            text.push_back('T');
+        }
+        if (kind != TDateTimeKind::Date) {
+            AppendXmlTime(text, value);
+        }
+        return text;
     }
     return kind == TDateTimeKind::Time ? LocaleTime(value, locale) : LocaleDateTime(value, locale);
 }

@@ -28,7 +28,7 @@ template <> struct TFieldTraits<TTextField> {
     using In = const WideString&;
     using Out = WideString;
     static void Write(TSerializer& serializer, const std::string& name, const Stored& value) {
-        serializer.WriteString(name, value.ToUtf8());
+        serializer.WriteWideString(name, value);
     }
     // A missing element keeps the value; an empty one clears it.
     static void Read(TSerializer& serializer, const std::string& name, Stored& value) {

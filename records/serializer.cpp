@@ -74,6 +74,10 @@ void TSerializer::ReadString(const std::string&, std::string& value) {
 }
 void TSerializer::WriteString(const std::string&, const std::string&) {}
 
+void TSerializer::WriteWideString(const std::string& name, const WideString& value) {
+    WriteString(name, value.ToUtf8());
+}
+
 void TSerializer::ReadWideString(const std::string& name, WideString& value) {
     std::string text;
     ReadString(name, text);

@@ -77,6 +77,9 @@ public:
     // empty; a serialiser that finds both at once overrides it.
     virtual void ReadWideString(const std::string& name, WideString& value);
     virtual void WriteString(const std::string& name, const std::string& value);
+    // A text field. The base writes its UTF-8 text through WriteString; a
+    // serialiser that keeps the text converts it into memory of its own.
+    virtual void WriteWideString(const std::string& name, const WideString& value);
     virtual void ReadInteger(const std::string& name, int32_t& value);
     virtual void WriteInteger(const std::string& name, int32_t value);
     virtual void ReadBoolean(const std::string& name, uint8_t& value);

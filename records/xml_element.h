@@ -113,6 +113,8 @@ public:
     // One search for the child, whose text is converted without a copy.
     void ReadWideString(const std::string& name, WideString& value) override;
     void WriteString(const std::string& name, const std::string& value) override;
+    // The text is converted in the tree's conversion buffer, not a new string.
+    void WriteWideString(const std::string& name, const WideString& value) override;
     void ReadObject(const std::string& name, TSerializable* record) override;
     void WriteObject(const std::string& name, TSerializable* record) override;
     TSerializable* ReadTypedObject(const std::string& name,
@@ -160,6 +162,10 @@ private:
                              int& level);
     static void WriteClosing(TXMLNode& node, TSerializer& serializer, std::string& line,
                              int& level);
+    // Rendering into a string serialiser, straight into its text: what the
+    // lines above give it, appended to a sink of text (or of its length).
+    template <class Sink> static void RenderNodes(TXMLNode& root, Sink& sink);
+    template <class Sink> static bool RenderOpening(TXMLNode& node, Sink& sink, int& level);
     // Parsing: the start tag of node (true when content follows), then the
     // content of all open elements.
     static bool ReadStartTag(TXMLTreeStorage& tree, TXMLNode& node, TXMLTextSerializer& source);

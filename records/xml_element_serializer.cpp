@@ -70,6 +70,12 @@ void TXMLElement::WriteString(const std::string& name, const std::string& value)
     }
 }
 
+void TXMLElement::WriteWideString(const std::string& name, const WideString& value) {
+    std::string& text = tree_->ConversionBuffer();
+    AssignUtf8(text, value.View());
+    WriteString(name, text);
+}
+
 void TXMLElement::ReadObject(const std::string& name, TSerializable* record) {
     TXMLNode* child = FindChildNode(*node_, name);
     if (child != nullptr && record != nullptr) {

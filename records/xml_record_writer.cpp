@@ -87,6 +87,11 @@ void TXMLRecordWriter::WriteString(const std::string& name, const std::string& v
     text_.append(kLineEnd);
 }
 
+void TXMLRecordWriter::WriteWideString(const std::string& name, const WideString& value) {
+    AssignUtf8(conversion_, value.View());
+    WriteString(name, conversion_);
+}
+
 void TXMLRecordWriter::WriteArray(const std::string& name, TSerializableList* list) {
     if (list == nullptr) {
         return;

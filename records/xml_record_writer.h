@@ -25,6 +25,8 @@ public:
     static std::optional<std::string> TryRender(TSerializable& record, std::string_view rootName);
 
     void WriteString(const std::string& name, const std::string& value) override;
+    // The text is converted in the writer's conversion buffer.
+    void WriteWideString(const std::string& name, const WideString& value) override;
     void WriteArray(const std::string& name, TSerializableList* list) override;
     // Not written directly: each raises TUnsupported.
     void WriteObject(const std::string& name, TSerializable* record) override;
@@ -51,6 +53,7 @@ private:
         bool HasChildren;
     };
     std::string text_;
+    std::string conversion_;
     // The root's level, then one more per open element.
     size_t baseLevel_ = 0;
     std::vector<TOpenElement> open_;

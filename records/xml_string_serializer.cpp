@@ -60,6 +60,11 @@ void TXMLStringSerializer::Reserve(size_t bytes) {
     buffer_.reserve(buffer_.size() + bytes);
 }
 
+std::string& TXMLStringSerializer::OutputBuffer(size_t bytes) {
+    Reserve(bytes);
+    return buffer_;
+}
+
 void TXMLStringSerializer::EmitLine(const std::string& line) {
     OwnText();
     buffer_.append(line);

@@ -33,6 +33,9 @@ public:
     std::string TakeText();
     // Makes room for `bytes` more bytes of text.
     void Reserve(size_t bytes);
+    // The buffer, with room for `bytes` more bytes, for a writer that appends
+    // finished text to it straight; nothing may be pending (Flush first).
+    std::string& OutputBuffer(size_t bytes);
 
     // Appends the line and "\r\n".
     void EmitLine(const std::string& line) override;

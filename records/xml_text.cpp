@@ -1,5 +1,8 @@
 #include "records/xml_text.h"
 
+#include "common/com/utf.h"
+
+#include <cstdint>
 #include <cstring>
 
 namespace ostrel {
@@ -20,6 +23,34 @@ size_t LeadingBlanks(std::string_view line) {
 
 bool IsBlankLine(std::string_view line) {
     return LeadingBlanks(line) == line.size();
+}
+
+// The position of the first "&", "<" or ">" in data[0..size), or size; eight
+// bytes at a time, as element texts are rendered by the million.
+size_t FindEscaped(const char* data, size_t size) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        // A byte of x is zero where the text has the character; (x - 1) & ~x
+        // sets its high bit then (and may set it for some bytes above a zero
+        // one, which the byte search below passes over).
+        auto zeroBytes = [word](char c) {
+            const uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+            return (x - kOnes) & ~x & kHighs;
+        };
+        if ((zeroBytes('&') | zeroBytes('<') | zeroBytes('>')) != 0) {
+            break;
+        }
+    }
+    for (; i < size; ++i) {
+        if (data[i] == '&' || data[i] == '<' || data[i] == '>') {
+            return i;
+        }
+    }
+    return size;
 }
 
 struct TEntity {
@@ -50,16 +81,25 @@ void AppendEscapedXmlText(std::string& out, std::string_view text) {
     const char* data = text.data();
     const size_t size = text.size();
     size_t start = 0;
-    for (size_t i = 0;; ++i) {
-        while (i < size && data[i] != '&' && data[i] != '<' && data[i] != '>') {
-            ++i;
-        }
+    for (;;) {
+        const size_t i = start + FindEscaped(data + start, size - start);
         out.append(data + start, i - start);
         if (i == size) {
             return;
         }
         out.append(data[i] == '&' ? "&amp;" : data[i] == '<' ? "&lt;" : "&gt;");
         start = i + 1;
+    }
+}
+
+void AssignUtf8(std::string& out, std::u16string_view text) {
+    out.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] >= 0x80) {
+            out = Utf16ToUtf8(text);
+            return;
+        }
+        out[i] = static_cast<char>(text[i]);
     }
 }
 

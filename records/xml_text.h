@@ -11,6 +11,10 @@ namespace ostrel {
 // Appends `text` with "&", "<" and ">" written as "&amp;", "&lt;" and "&gt;".
 // Quotes and apostrophes stay as they are.
 void AppendEscapedXmlText(std::string& out, std::string_view text);
+// Sets `out` to the UTF-8 form of `text`; ASCII text, the usual field value,
+// is narrowed in one pass into out's own memory.
+void AssignUtf8(std::string& out, std::u16string_view text);
+
 
 // Appends an element holding text: "<openTag>text</name>" with the text
 // escaped, or "<openTag />" when the text is empty. openTag is the name with

@@ -9,6 +9,7 @@
 #include "records/xml_text_arena.h"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +67,9 @@ public:
     TXMLNodeArena& Elements() { return elements_; }
     void NoteElementMade() { ++elementsMade_; }
 
+    // Where the tree's serialisers convert a text before storing it.
+    std::string& ConversionBuffer() { return conversion_; }
+
 private:
     struct TNameSlot {
         const char* Text;
@@ -87,6 +91,7 @@ private:
     // Elements (other than the root's) and attribute sets alive in the tree.
     size_t elementsMade_ = 0;
     size_t attributeSets_ = 0;
+    std::string conversion_;
 };
 
 } // namespace ostrel
