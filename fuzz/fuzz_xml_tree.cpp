@@ -1,6 +1,8 @@
 // Fuzz target: arbitrary bytes parsed into an element tree, rendered back to
 // text, and read the way records read a tree (arrays, lists, typed objects,
-// strings). Parse errors are expected; anything else escaping is a bug.
+// strings). Parse errors are expected; anything else escaping is a bug. The
+// text a string serialiser is given straight must be the text that the
+// line-by-line rendering gives any other serialiser.
 #include "records/portal_service_error.h"
 #include "records/serializable_list.h"
 #include "records/xml_element.h"
@@ -8,11 +10,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
 
 using namespace ostrel;
+
+// A string serialiser of another class: the tree renders into it line by
+// line.
+class TLineByLineSerializer : public TXMLStringSerializer {};
+
+std::string Rendered(TXMLElement& root, TXMLStringSerializer& out) {
+    root.WriteTo(out);
+    out.Flush();
+    return out.TakeText();
+}
 
 // Reads every kind of collection and object from the tree's first children.
 void ReadLikeARecord(TXMLElement& root) {
@@ -42,9 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const EPortalServiceError&) {
         // A partial tree stays with its owner; it is rendered and freed below.
     }
-    TOwned<TXMLStringSerializer> out = MakeOwned<TXMLStringSerializer>();
-    root->WriteTo(*out);
-    out->Flush();
+    TOwned<TXMLStringSerializer> straight = MakeOwned<TXMLStringSerializer>();
+    TOwned<TLineByLineSerializer> byLine = MakeOwned<TLineByLineSerializer>();
+    if (Rendered(*root, *straight) != Rendered(*root, *byLine)) {
+        std::abort();
+    }
     ReadLikeARecord(*root);
     return 0;
 }

@@ -205,6 +205,23 @@ TEST_F(SerializerTest, XmlDateTimeTexts) {
     EXPECT_NEAR(back, value, 1e-9);
 }
 
+TEST_F(SerializerTest, XmlDateTimeTextsAtTheEndsOfTheirFields) {
+    struct Case {
+        TDateTime Value;
+        const char* Expected;
+    };
+    const Case kCases[] = {
+        {Make(1, 1, 1, 0, 0, 0, 0), "0001-01-01T00:00:00.000Z"},
+        {Make(9999, 12, 31, 23, 59, 59, 999), "9999-12-31T23:59:59.999Z"},
+        {Make(1899, 12, 31, 12, 0, 0, 7), "1899-12-31T12:00:00.007Z"},
+        {Make(2000, 10, 9, 9, 10, 11, 90), "2000-10-09T09:10:11.090Z"},
+    };
+    for (const Case& c : kCases) {
+        s.WriteDateTime("T", c.Value);
+        EXPECT_EQ(s.Values["T"], c.Expected);
+    }
+}
+
 TEST_F(SerializerTest, XmlDateTimeReading) {
     struct Case {
         const char* Text;

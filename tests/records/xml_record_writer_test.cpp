@@ -36,6 +36,33 @@ TEST(XmlRecordWriterTest, FilledRecordsAndNestedListsRenderAsTheTreeDoes) {
     EXPECT_NE(text->find("<Instructions>"), std::string::npos);
 }
 
+TEST(XmlRecordWriterTest, TextFieldsWrittenAsUtf8WithTheirEscapes) {
+    struct Case {
+        const char* Value;
+        const char* Element;
+    };
+    const Case kCases[] = {
+        {"Pr\xC3\xBC"
+         "fung \xE2\x82\xAC \xF0\x9F\x94\xA7",
+         "<StageName>Pr\xC3\xBC"
+         "fung \xE2\x82\xAC \xF0\x9F\x94\xA7</StageName>"},
+        {"a&b <c> \xC3\xA9", "<StageName>a&amp;b &lt;c&gt; \xC3\xA9</StageName>"},
+        {"plain", "<StageName>plain</StageName>"},
+        {"", "<StageName />"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Value);
+        auto stage = NewRecord<TEPM_TestStage>();
+        ASSERT_EQ(stage->SetStageName(WideString::FromUtf8(c.Value)), S_OK);
+        TSerializable& object = testing::ObjectOf(stage);
+        const std::string tree = RecordToXml(object, "EPM_TestStage");
+        EXPECT_NE(tree.find(c.Element), std::string::npos) << tree;
+        EXPECT_EQ(TXMLRecordWriter::TryRender(object, "EPM_TestStage"), tree);
+        TOwned<TXMLElement> root = testing::ParseXml(tree);
+        EXPECT_EQ(root->ChildText("StageName"), c.Value);
+    }
+}
+
 // Writes what only the element tree renders: a nested object, or a field
 // with an attribute other than its type.
 class TTreeOnlyRecord : public TSerializable {

@@ -12,6 +12,7 @@ namespace ostrel {
 namespace {
 
 using testing::ParseXml;
+using testing::ParseXmlInto;
 using testing::RecordXml;
 using testing::RenderXml;
 using testing::TTestStageRecord;
@@ -240,6 +241,94 @@ TEST(XmlRenderTest, SectionsAreIndentedLineByLine) {
                                 "        -->\r\n"
                                 "    </Script>\r\n"
                                 "</R>\r\n");
+}
+
+// A string serialiser of another class, which the tree renders into line by
+// line through Write and WriteLine.
+class TLineByLineSerializer : public TXMLStringSerializer {};
+
+// Every kind of content: attributes on the element's line and wrapped,
+// type-only attributes, a typed element, sections, escaped and empty texts,
+// a parsed element with attributes and deep nesting.
+TOwned<TXMLElement> MixedTree() {
+    TOwned<TXMLElement> root = MakeOwned<TXMLElement>("ns1:Root kind=\"r\"");
+    root->SetText("lead & <text>");
+    root->AddChild("Long first=\"aaaaaaaaaaaaaaaaaaaaaaaa\" "
+                   "second=\"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb\"",
+                   "v");
+    root->AddChild("Field xsi:type=\"xsd:string\"", "typed only");
+    root->AddChild("Empty xsi:type=\"xsd:string\"");
+    root->AddChild("Typed xsi:type=\"ns1:EPM_Board\"")->TypedElement = true;
+    TXMLElement* script = root->AddChild("Script");
+    script->AddCData("line one\r\n  line two\r\n");
+    script->AddComment("remark\n\nend");
+    TXMLElement* deep = root->AddChild("Deep");
+    for (int i = 0; i < 40; ++i) {
+        deep = deep->AddChild("d", i % 2 == 0 ? "x>y" : "");
+    }
+    ParseXmlInto(*root->AddChild("Parsed"), "<List a=\"1\"></List>");
+    return root;
+}
+
+std::string RenderedBy(TXMLElement& root, TXMLStringSerializer& out) {
+    root.WriteTo(out);
+    out.Flush();
+    return out.TakeText();
+}
+
+TEST(XmlRenderTest, StringSerialiserGetsTheTextOfLineByLineRendering) {
+    struct Case {
+        const char* Name;
+        bool Types;
+        bool Omit;
+        int Level;
+        const char* Pending;
+    };
+    const Case kCases[] = {
+        {"defaults", false, false, 0, ""},
+        {"type attributes", true, false, 0, ""},
+        {"attributes omitted", false, true, 0, ""},
+        {"indented, after pending text", false, false, 2, "<Outer>"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        TOwned<TXMLElement> root = MixedTree();
+        root->WriteTypeAttributes = c.Types;
+        root->OmitAttributes = c.Omit;
+        TOwned<TXMLStringSerializer> straight = MakeOwned<TXMLStringSerializer>();
+        TOwned<TLineByLineSerializer> byLine = MakeOwned<TLineByLineSerializer>();
+        straight->Write(c.Pending);
+        byLine->Write(c.Pending);
+        IndentLevel() = c.Level;
+        const std::string text = RenderedBy(*root, *straight);
+        EXPECT_EQ(IndentLevel(), c.Level);
+        EXPECT_EQ(text, RenderedBy(*root, *byLine));
+        IndentLevel() = 0;
+        EXPECT_TRUE(text.starts_with(c.Pending + std::string(4 * c.Level, ' ') + "<ns1:Root"));
+    }
+    // The tree's own pieces, checked once.
+    TOwned<TXMLElement> root = MixedTree();
+    const std::string text = RenderXml(*root);
+    EXPECT_NE(text.find("<ns1:Root kind=\"r\">lead &amp; &lt;text&gt;\r\n"), std::string::npos);
+    EXPECT_NE(text.find("    <Long first=\"aaaaaaaaaaaaaaaaaaaaaaaa\"\r\n        second="),
+              std::string::npos);
+    EXPECT_NE(text.find("    <Field>typed only</Field>\r\n    <Empty />\r\n"), std::string::npos);
+    EXPECT_NE(text.find("<Typed xsi:type=\"ns1:EPM_Board\" />"), std::string::npos);
+    EXPECT_NE(text.find("<d>x&gt;y\r\n"), std::string::npos);
+    EXPECT_NE(text.find("    <List a=\"1\""), std::string::npos);
+}
+
+TEST(XmlRenderTest, TextThatEscapingLengthensBeyondTheRoomMadeForIt) {
+    TOwned<TXMLElement> root = MakeOwned<TXMLElement>("a");
+    root->SetText(std::string(5000, '&') + "<>");
+    EXPECT_EQ(
+        RenderXml(*root), "<a>" + [] {
+            std::string escaped;
+            for (int i = 0; i < 5000; ++i) {
+                escaped += "&amp;";
+            }
+            return escaped;
+        }() + "&lt;&gt;</a>\r\n");
 }
 
 TEST(XmlRenderTest, IndentLevelIsRestoredWhenRenderingFails) {
