@@ -3,7 +3,6 @@
 #include "api/host/client.h"
 #include "api/host/notification.h"
 #include "board_control/one_wire_chain_scan.h"
-#include "board_control/test_element_manager.h"
 #include "common/com/com_ptr.h"
 #include "common/com/guard.h"
 #include "identification/onewire/one_wire_manager.h"
@@ -16,12 +15,13 @@
 #include "station/picture_box.h"
 #include "station/production_boards_frame.h"
 #include "station/production_tests_frame.h"
+#include "station/production_view_steps.h"
+#include "station/qt_text.h"
 #include "station/record_flow_picture.h"
 #include "station/station_colors.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,21 +48,6 @@ const char* const kLinkNames[] = {"Label_OpenBatch",     "Label_OpenBoardKind", 
                                   "Label_OpenTestStage", "Label_OpenTestElement", "Label_OpenTest",
                                   "Label_OpenTestResult"};
 
-// The sign-in state as the host's portal connection reports it; empty
-// user name when nobody is signed in or there is no host.
-std::pair<bool, std::string> SignInState(IClient* client) {
-    ComPtr<IHostPortal> portal;
-    if (client == nullptr || Failed(client->GetPortalConnection(portal.Out())) || !portal) {
-        return {false, {}};
-    }
-    bool signedIn = false;
-    WideString user;
-    if (Failed(portal->GetSignedIn(&signedIn)) || !signedIn || Failed(portal->GetUserName(&user))) {
-        return {false, {}};
-    }
-    return {true, user.ToUtf8()};
-}
-
 template <class ICode> bool CodeOf(INotification* notification, int32_t& code) {
     ComPtr<ICode> coded;
     notification->QueryInterface(ICode::IID, coded.OutVoid());
@@ -72,15 +57,6 @@ template <class ICode> bool CodeOf(INotification* notification, int32_t& code) {
 template <class P, class I>
 WideString GuidOrEmpty(const P& record, HResult (I::*getter)(WideString*)) {
     return record ? Text(record, getter) : WideString();
-}
-
-QString Q(const WideString& text) {
-    return QString::fromUtf16(text.CStr(), static_cast<qsizetype>(text.Length()));
-}
-
-WideString W(const QString& text) {
-    return WideString(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                          static_cast<size_t>(text.size())));
 }
 
 // The GUID cell of a grid's focused row; for a child row of the board kinds
@@ -164,18 +140,11 @@ void TProductionTestForm::ConnectHandlers() {
 }
 
 template <class Body> void TProductionTestForm::RunStep(Body&& body) {
-    if (stepRunning_) {
-        return;
-    }
-    stepRunning_ = true;
-    GuardHandler(body);
-    stepRunning_ = false;
-    GuardHandler([this] { RefreshControls(); });
+    RunOperatorStep(stepRunning_, body, [this] { RefreshControls(); });
 }
 
 void TProductionTestForm::ShowProgress(const QString& text) {
-    connectionStatus_->setText(text);
-    connectionStatus_->repaint();
+    ostrel::ShowProgress(*connectionStatus_, text);
 }
 
 ComPtr<IEPM_Board> TProductionTestForm::FocusedBoard() {
@@ -207,7 +176,7 @@ void TProductionTestForm::RefreshControls() {
     scanQuendles_->setEnabled(true);
     scanOneWire_->setEnabled(true);
     identification_->setEnabled(true);
-    bool signedIn = ShowConnectionStatus();
+    bool signedIn = ShowSignInState(client_, *connectionStatus_);
 
     ComPtr<IEPM_Board> board = FocusedBoard();
     bool boardRegistered = board && !Text(board, &IEPM_Board::GetGUID).Empty();
@@ -231,61 +200,8 @@ void TProductionTestForm::RefreshControls() {
     downloadHard_->clear();
     downloadSoft_->clear();
     reload_->setText(reloading_ ? "Reloading..." : "Load Production Data");
-    ShowDownloadFiles();
+    ShowDownloadFiles(controller_, *testsFrame_, *downloadHard_, *downloadSoft_, *programDevice_);
     PaintPending();
-}
-
-void TProductionTestForm::ShowDownloadFiles() {
-    ComPtr<IEPM_TestElement> element = testsFrame_->FocusedTestElement();
-    if (!element) {
-        return;
-    }
-    // The labels need no 1-Wire manager: none is made, so that a focused
-    // 1-Wire element does not scan the adapter at every refresh.
-    TTestElementManager manager(element.Get(), controller_, nullptr);
-    auto describe = [&](QLabel* label, bool hasAttachment, auto hasDevice,
-                        HResult (IEPM_TestElement::*file)(WideString*),
-                        HResult (IEPM_TestElement::*device)(WideString*)) {
-        QString fileName = Q(Text(element, file));
-        if (!hasAttachment) {
-            label->setText("No attachment for download file: " + fileName);
-        } else if (hasDevice()) {
-            label->setText("Download " + fileName + " To " + Q(Text(element, device)));
-        } else {
-            label->setText(fileName + " (No Valid Device)");
-        }
-    };
-    if (manager.IsHardDeviceNamed()) {
-        describe(
-            downloadHard_, static_cast<bool>(manager.GetHardAttachment()),
-            [&] { return manager.HasHardDevice(); }, &IEPM_TestElement::GetDownloadFilename_Hard,
-            &IEPM_TestElement::GetDownloadDevice_Hard);
-    }
-    if (manager.IsSoftDeviceNamed()) {
-        describe(
-            downloadSoft_, static_cast<bool>(manager.GetSoftAttachment()),
-            [&] { return manager.HasSoftDevice(); }, &IEPM_TestElement::GetDownloadFilename_Soft,
-            &IEPM_TestElement::GetDownloadDevice_Soft);
-    }
-    programDevice_->setEnabled(manager.CanDownload());
-}
-
-void TProductionTestForm::PaintPending() {
-    // Labels whose texts grew are laid out anew before they are painted.
-    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-}
-
-bool TProductionTestForm::ShowConnectionStatus() {
-    auto [signedIn, user] = SignInState(client_);
-    if (signedIn) {
-        connectionStatus_->setText("Signed in as " + QString::fromStdString(user));
-        SetTextColor(connectionStatus_, kStationGreen);
-    } else {
-        connectionStatus_->setText("Not signed in");
-        SetTextColor(connectionStatus_, kStationGrey);
-    }
-    return signedIn;
 }
 
 void TProductionTestForm::ClearAll() {
@@ -351,7 +267,7 @@ void TProductionTestForm::OnShown() {
         runAutomatic_->hide();
         EventLoop().ProcessPendingEvents();
         loadCache_.Start();
-        if (SignInState(client_).first) {
+        if (SignInState(client_).SignedIn) {
             RefreshControls();
             controller_.FillBoardKindTree(*boardKindsGrid_);
         }
@@ -373,16 +289,7 @@ void TProductionTestForm::OnLoadCacheTick() {
 
 void TProductionTestForm::OnReloadObjects() {
     RunStep([this] {
-        ComPtr<IHostPortal> portal;
-        if (client_ != nullptr) {
-            client_->GetPortalConnection(portal.Out());
-        }
-        if (!SignInState(client_).first && portal) {
-            ShowProgress("Signing In...");
-            CheckStatus(portal->SignIn(1, 0, 0), "SignIn");
-            RefreshControls();
-        }
-        if (!SignInState(client_).first) {
+        if (!SignInIfNeeded(client_, *connectionStatus_, [this] { RefreshControls(); })) {
             return;
         }
         reload_->setEnabled(false);
@@ -412,17 +319,7 @@ void TProductionTestForm::OnScanQuendles() {
         testsFrame_->Clear();
         RefreshControls();
         boards.SetBandCaption(0, "1-Wire Data From Quendle");
-        ShowProgress("Reading from Quendle...");
-        if (!controller_.ReadBoardChain()) {
-            return;
-        }
-        {
-            TGridUpdate hold(boards);
-            controller_.FillScannedBoardsGrid(boards);
-        }
-        ShowProgress("Retrieving Board Details from Server...");
-        controller_.LoadRegisteredBoards();
-        controller_.MergeRegisteredBoards(boards);
+        ReadScannedBoards(controller_, boards, *connectionStatus_);
     });
 }
 
@@ -490,15 +387,7 @@ void TProductionTestForm::RecordResult(const WideString& result, IEPM_Test* test
 }
 
 void TProductionTestForm::OnProgramDevice() {
-    RunStep([this] {
-        ComPtr<IEPM_TestElement> element = testsFrame_->FocusedTestElement();
-        if (!element) {
-            return;
-        }
-        TTestElementManager manager(element.Get(), controller_);
-        ShowProgress("Loading Programming Files...");
-        manager.Download();
-    });
+    RunStep([this] { DownloadFocusedElement(controller_, *testsFrame_, *connectionStatus_); });
 }
 
 void TProductionTestForm::OnRunBoardIdentification() {
@@ -629,15 +518,7 @@ HResult TProductionTestForm::RefreshTestProgram() {
 }
 
 void TProductionTestForm::BuildProgramme(IEPM_BoardKind* kind, IEPM_Board* board) {
-    TColor color;
-    std::string text;
-    TTestCounters counters;
-    if (controller_.UpdateTestProgram(*testsFrame_->MainGrid(), board, /*flag=*/true, color, text,
-                                      counters, kind)) {
-        testSummary_->setText(QString::fromStdString(text));
-        SetTextColor(testSummary_, QColor(color.Red, color.Green, color.Blue));
-    }
-    testsFrame_->MainGrid()->setFocus();
+    ostrel::BuildProgramme(controller_, *testsFrame_, kind, board, *testSummary_);
 }
 
 HResult TProductionTestForm::RefreshTestDetails() {
@@ -665,14 +546,7 @@ void TProductionTestForm::OnEquipmentClick() {
 }
 
 void TProductionTestForm::ShowPicture(const WideString& name) {
-    std::string path = controller_.GetAttachmentFile(name);
-    QImage picture;
-    if (!path.empty() && QFileInfo::exists(QString::fromStdString(path)) &&
-        picture.load(QString::fromStdString(path))) {
-        boardImage_->SetPicture(picture);
-    } else {
-        boardImage_->ClearPicture();
-    }
+    ostrel::ShowPicture(controller_, name, *boardImage_);
 }
 
 WideString TProductionTestForm::LinkGUID(const QString& linkName) {

@@ -124,11 +124,8 @@ private:
     // controls are refreshed afterwards in either case. A step asked for
     // while another runs is not started.
     template <class Body> void RunStep(Body&& body);
-    // Lays out and paints what waits to be, and nothing else.
-    void PaintPending();
     // Writes a progress text into the status label and paints it at once.
     void ShowProgress(const QString& text);
-    bool ShowConnectionStatus();
     void ClearAll();
 
     // Refreshes the controls, starts Timer_LoadCache and shows the board
@@ -155,9 +152,6 @@ private:
     void OnMenuShown(QMenu* menu);
     void OnMenuEdit(QMenu* menu);
 
-    // Fills the download labels from the focused element and enables
-    // " Download Now" when it has a file for a device that is present.
-    void ShowDownloadFiles();
     void SelectBoardKind(IEPM_BoardKind* kind);
     void BuildProgramme(IEPM_BoardKind* kind, IEPM_Board* board);
     // Loads the picture of the named record into the board picture; a name

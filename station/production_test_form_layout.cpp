@@ -25,48 +25,6 @@
 namespace ostrel {
 
 namespace {
-QWidget* Section(QWidget* parent, std::initializer_list<QWidget*> widgets, int stretchIndex = -1) {
-    auto* section = new QWidget(parent);
-    auto* layout = new QVBoxLayout(section);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    int index = 0;
-    for (QWidget* widget : widgets) {
-        layout->addWidget(widget, index++ == stretchIndex ? 1 : 0);
-    }
-    return section;
-}
-
-QWidget* Row(QWidget* parent, std::initializer_list<QWidget*> widgets, bool stretchBeforeLast) {
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    int index = 0;
-    int last = static_cast<int>(widgets.size()) - 1;
-    for (QWidget* widget : widgets) {
-        if (stretchBeforeLast && index++ == last) {
-            layout->addStretch(1);
-        }
-        layout->addWidget(widget);
-    }
-    return row;
-}
-
-// A caption bar with a right-aligned label inside it.
-QWidget* CaptionWithLabel(QLabel* caption, QLabel* label, QWidget* parent) {
-    auto* bar = new QWidget(parent);
-    bar->setAutoFillBackground(true);
-    bar->setPalette(caption->palette());
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 0, 6, 0);
-    caption->setParent(bar);
-    label->setParent(bar);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    layout->addWidget(caption, 1);
-    layout->addWidget(label);
-    return bar;
-}
-
 // A small drawing of a hand scanner's barcode beside the barcode edit.
 QLabel* ScannerPicture(QWidget* parent) {
     QPixmap pixmap(40, 24);
@@ -96,15 +54,6 @@ QTabBar* TestInfoTabs(QWidget* parent) {
     return tabs;
 }
 
-QWidget* Border(const QString& name, QWidget* content, QWidget* parent) {
-    auto* border = new QWidget(parent);
-    border->setObjectName(name);
-    auto* layout = new QVBoxLayout(border);
-    layout->setContentsMargins(0, 0, 0, 0);
-    content->setParent(border);
-    layout->addWidget(content);
-    return border;
-}
 } // namespace
 
 QWidget* TProductionTestForm::BuildLeftColumn() {

@@ -15,7 +15,9 @@
 #include "tests/production/station_fixture.h"
 #include "tests/station/demo_board_chain.h"
 #include "tests/station/grid_operator.h"
+#include "tests/station/painted_texts.h"
 #include "tests/station/screenshots.h"
+#include "tests/station/station_host.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -33,72 +35,6 @@ namespace {
 using namespace std::chrono_literals;
 using Boards = TProductionBoardsFrame;
 using Tests = TProductionTestsFrame;
-
-// The host's portal connection over the station's real portal session:
-// signing in is the operator typing the account's password into the host's
-// dialog; a wrong password fails as the portal refuses it.
-class TServerPortal : public TComObject<IHostPortal> {
-public:
-    HResult GetSignedIn(bool* signedIn) override {
-        *signedIn = Station->IsSignedIn();
-        return S_OK;
-    }
-    HResult SignIn(int32_t, int32_t, int32_t) override {
-        ++SignInAttempts;
-        WideString message;
-        ComPtr<IPortalConnection> connection = Station->Portal().As<IPortalConnection>();
-        if (Succeeded(connection->SignIn(W(Address), W(User), W(Password), &message)) &&
-            OnSignedIn) {
-            OnSignedIn();
-        }
-        return S_OK;
-    }
-    HResult GetUserName(WideString* name) override {
-        *name = Station->IsSignedIn() ? W(User) : WideString();
-        return S_OK;
-    }
-
-    TOstrel* Station = nullptr;
-    std::string Address;
-    std::string User;
-    std::string Password;
-    int SignInAttempts = 0;
-    // The host's broadcast of a successful sign-in.
-    std::function<void()> OnSignedIn;
-};
-
-class TStationHost : public TRecordingHost {
-public:
-    HResult GetPortalConnection(IHostPortal** connection) override {
-        *connection = ComPtr<IHostPortal>(Portal.Get()).Detach();
-        return S_OK;
-    }
-    HResult GetRecordEditingMode(bool* enabled) override {
-        *enabled = RecordEditing;
-        return S_OK;
-    }
-
-    ComPtr<TServerPortal> Portal{new TServerPortal};
-    bool RecordEditing = false;
-};
-
-// Records the texts a button shows each time it is painted.
-class TPaintedTexts : public QObject {
-public:
-    explicit TPaintedTexts(QPushButton* button) : button_(button) {
-        button->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            Texts.push_back(button_->text().toStdString());
-        }
-        return false;
-    }
-    std::vector<std::string> Texts;
-
-private:
-    QPushButton* button_;
-};
 
 class StationJourneyTest : public StationTest {
 protected:
