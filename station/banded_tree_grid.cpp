@@ -104,6 +104,12 @@ int TBandedTreeGrid::ColumnIndex(const QString& name) const {
     return -1;
 }
 
+void TBandedTreeGrid::SetColumnHidden(int column, bool hidden) {
+    columns_.at(column).Hidden = hidden;
+    view_->setColumnHidden(column, hidden);
+    bandHeader_->update();
+}
+
 void TBandedTreeGrid::SetSortKeys(std::vector<TGridSortKey> keys) {
     view_->SetSortKeys(std::move(keys));
 }

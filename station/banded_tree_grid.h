@@ -31,6 +31,8 @@ public:
     const TGridColumn& Column(int column) const;
     // -1 for an unknown name.
     int ColumnIndex(const QString& name) const;
+    // Hides or shows a column; a column shown stands inside its band.
+    void SetColumnHidden(int column, bool hidden);
 
     void SetSortKeys(std::vector<TGridSortKey> keys);
     // Draws the expand marks of top rows (false: the root is not shown).

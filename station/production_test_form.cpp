@@ -12,6 +12,7 @@
 #include "station/form_widgets.h"
 #include "station/grid_view.h"
 #include "station/handler_guard.h"
+#include "station/one_wire_programming_form.h"
 #include "station/picture_box.h"
 #include "station/production_boards_frame.h"
 #include "station/production_tests_frame.h"
@@ -391,12 +392,14 @@ void TProductionTestForm::OnProgramDevice() {
 }
 
 void TProductionTestForm::OnRunBoardIdentification() {
-    RunStep([] {
-        OperatorMessages().ShowInformation(
-            "The Board Tracking & Identification dialog is not available in this version of the "
-            "test station. Identify boards with \"Direct 1-Wire Scan\", \"Scan Quendles\" or a "
-            "scanned board-type barcode.");
+    bool devicesRead = false;
+    RunStep([this, &devicesRead] {
+        TOneWireProgrammingForm dialog(*oneWire_, controller_, this);
+        devicesRead = dialog.Open();
     });
+    if (devicesRead) {
+        OnScanOneWire();
+    }
 }
 
 bool TProductionTestForm::eventFilter(QObject* watched, QEvent* event) {

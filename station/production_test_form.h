@@ -136,6 +136,8 @@ private:
     void OnScanQuendles();
     void OnScanOneWire();
     void OnRegisterBoard();
+    // Opens the board identification dialog; when it read devices on the
+    // adapter, the direct 1-Wire scan follows.
     void OnRunBoardIdentification();
     // Records the result for the focused test and confirms it with the
     // server.

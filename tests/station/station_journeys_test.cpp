@@ -866,17 +866,6 @@ TEST_F(StationJourneyTest, APictureFileThatIsNoPictureClearsThePicture) {
     EXPECT_TRUE(Picture()->HasPicture());
 }
 
-TEST_F(StationJourneyTest, BoardTrackingTellsThatTheDialogIsNotThereYet) {
-    QPushButton* button = Button("Button_RunBoardIdentification");
-    EXPECT_TRUE(button->isEnabled());
-    Click(button);
-    std::vector<std::string> told =
-        fakes_.Messages.TextsOf(FakeOperatorMessages::Kind::Information);
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("not available"), std::string::npos) << told[0];
-    EXPECT_TRUE(button->isEnabled());
-}
-
 // Last in the suite: the portal goes away and comes back on another port.
 TEST_F(StationJourneyTest, APortalThatStopsAnsweringLeavesTheStationWorking) {
     ScanQuendles();
