@@ -4,7 +4,9 @@ namespace ostrel {
 
 void TDropDownList::hidePopup() {
     QComboBox::hidePopup();
-    emit ListClosed();
+    // The list closes before the entry clicked in it becomes the current
+    // one; the news waits until it has.
+    QMetaObject::invokeMethod(this, &TDropDownList::ListClosed, Qt::QueuedConnection);
 }
 
 } // namespace ostrel

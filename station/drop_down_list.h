@@ -1,5 +1,6 @@
-// TDropDownList: a drop-down list that tells when its list closes, whether
-// or not the operator picked another entry.
+// TDropDownList: a drop-down list that tells when its list has closed,
+// whether or not the operator picked another entry, with the entry picked
+// already current.
 #pragma once
 
 #include <QComboBox>

@@ -355,9 +355,19 @@ void TOneWireProgrammingForm::OnProgram() {
         if (!CanProgram() || !kind || !batch) {
             return;
         }
-        chain_->Program(oneWireManager_, Utf8(kind, &IEPM_BoardKind::GetBoardKindName),
-                        BatchNumberOfName(Utf8(batch, &IEPM_AssemblyBatch::GetInstanceName)),
-                        vendorCode_->Value());
+        // Only the chips without a valid record are offered: a chip that
+        // has one would take a second record in a later page, which no read
+        // ever shows, and lose that page for good.
+        TOneWireChain blanks;
+        for (auto& device : chain_->Devices) {
+            if (!HasValidRecord(device->Pages)) {
+                blanks.Add(std::move(device));
+            }
+        }
+        std::erase(chain_->Devices, nullptr);
+        blanks.Program(oneWireManager_, Utf8(kind, &IEPM_BoardKind::GetBoardKindName),
+                       BatchNumberOfName(Utf8(batch, &IEPM_AssemblyBatch::GetInstanceName)),
+                       vendorCode_->Value());
         ReadDevices();
     });
 }

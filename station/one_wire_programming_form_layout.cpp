@@ -239,12 +239,10 @@ QWidget* TOneWireProgrammingForm::BuildBarcodePanel() {
     code39_->setObjectName("Radio_Code39");
     code128_ = new QRadioButton("Code 128", barcodePanel_);
     code128_->setObjectName("Radio_Code128");
-    code128_->setChecked(true);
     print_ = PictureButton("Button_PrintBarCode", "Print Barcode Label...",
                            QStyle::SP_DialogSaveButton, barcodePanel_);
     printer9500PC_ = new QRadioButton("Brother 9500PC", barcodePanel_);
     printer9500PC_->setObjectName("Radio_Printer_Brother9500PC");
-    printer9500PC_->setChecked(true);
     barcodePreview_->ShowBarcode(barcodeValue_->text(), TSymbology::Code128);
 
     auto* layout = new QVBoxLayout(barcodePanel_);
@@ -263,6 +261,9 @@ QWidget* TOneWireProgrammingForm::BuildBarcodePanel() {
                  Row({print_, printer9500PC_}, barcodePanel_)},
                 barcodePanel_));
     layout->addStretch(1);
+    // Checked in their rows: option buttons exclude their siblings.
+    code128_->setChecked(true);
+    printer9500PC_->setChecked(true);
     return barcodePanel_;
 }
 

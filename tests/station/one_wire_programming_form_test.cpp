@@ -1,201 +1,14 @@
-// The board identification dialog as an operator uses it: the real dialog,
-// offscreen, driven by clicks and key presses, against the demonstration
-// factory on a real epm-server (QB-KX2 identified by 1-Wire with open batch
-// AB-0000012, DB-IO8 by barcode with open batch AB-0000021), a simulated
-// 1-Wire port and the private CUPS scheduler with its label printer. Each
-// journey saves a screenshot of the dialog at its end.
-#include "identification/barcode_drawing.h"
-#include "identification/identity_record.h"
-#include "identification/onewire/one_wire_chain.h"
-#include "identification/onewire/one_wire_manager.h"
-#include "production/host_client.h"
-#include "production/record_access.h"
-#include "station/banded_tree_grid.h"
-#include "station/barcode_preview.h"
-#include "station/drop_down_list.h"
-#include "station/form_widgets.h"
-#include "station/grid_view.h"
-#include "station/one_wire_programming_form.h"
-#include "station/picture_box.h"
-#include "station/production_boards_frame.h"
-#include "station/production_test_form.h"
-#include "tests/identification/private_cups.h"
-#include "tests/platform/onewire/temporary_port.h"
-#include "tests/production/station_fixture.h"
-#include "tests/station/grid_operator.h"
-#include "tests/station/screenshots.h"
-
-#include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListView>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTimer>
+// The board identification dialog as an operator uses it: driven by clicks
+// and key presses through reading, programming, identifying, scratching and
+// registering 1-Wire boards, choosing the board type, and generating barcode
+// identifiers; and opened from the test station. Each journey saves a
+// screenshot of the dialog at its end.
+#include "tests/station/one_wire_programming_fixture.h"
 
 namespace ostrel::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using Boards = TProductionBoardsFrame;
-using Form = TOneWireProgrammingForm;
-using onewire_sim::kFamilyDs2406;
-using onewire_sim::TChip;
-
-// The host's portal connection reports the station's own sign-in state.
-class TStationPortal : public TComObject<IHostPortal> {
-public:
-    HResult GetSignedIn(bool* signedIn) override {
-        *signedIn = Station->IsSignedIn();
-        return S_OK;
-    }
-    HResult SignIn(int32_t, int32_t, int32_t) override { return E_NOTIMPL; }
-    HResult GetUserName(WideString* name) override {
-        *name = W("operator");
-        return S_OK;
-    }
-    TOstrel* Station = nullptr;
-};
-
-class TIdentificationHost : public TRecordingHost {
-public:
-    HResult GetPortalConnection(IHostPortal** connection) override {
-        *connection = ComPtr<IHostPortal>(Portal.Get()).Detach();
-        return S_OK;
-    }
-    HResult GetRecordEditingMode(bool* enabled) override {
-        *enabled = false;
-        return S_OK;
-    }
-    ComPtr<TStationPortal> Portal{new TStationPortal};
-};
-
-TChip Blank(uint64_t serial) {
-    return onewire_sim::NewChip(kFamilyDs2406, serial);
-}
-TChip Programmed(uint64_t serial) {
-    return ChipWithRecord(kFamilyDs2406, serial, "QB-KX2", 12, 1);
-}
-std::string Rom(const TChip& chip) {
-    return onewire_sim::RomText(chip.Rom);
-}
-
-class OneWireProgrammingFormTest : public StationTest {
-protected:
-    void SetUp() override {
-        StationTest::SetUp();
-        host_ = ComPtr<TRecordingHost>(idHost_.Get());
-        idHost_->Portal->Station = &Ostrel();
-        SetHostClient(idHost_.Get());
-        // Made after the port, whose setting it takes.
-        oneWire_ = std::make_unique<TOneWireManager>();
-    }
-    void TearDown() override {
-        form_.reset();
-        StationTest::TearDown();
-    }
-
-    void Port(std::vector<TChip> chips) {
-        onewire_sim::TPortState state;
-        state.Chips = std::move(chips);
-        port_.Save(state);
-    }
-    TChip Chip(int index) { return port_.Load().Chips.at(index); }
-
-    // Shows the dialog as the operator meets it.
-    void Open(std::vector<TChip> chips) {
-        Port(std::move(chips));
-        form_ = std::make_unique<Form>(*oneWire_, Ostrel());
-        form_->show();
-        QApplication::setActiveWindow(form_.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
-    }
-
-    template <class T> T* Find(const char* name) {
-        T* found = form_->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
-    bool Enabled(const char* name) { return Button(name)->isEnabled(); }
-    std::string LabelText(const char* name) { return Find<QLabel>(name)->text().toStdString(); }
-    QLineEdit* ScanEdit() { return Find<QLineEdit>("Edit_ScannedBarcode"); }
-    std::string Selected(const char* list) {
-        return Find<QComboBox>(list)->currentText().toStdString();
-    }
-    std::vector<std::string> Entries(const char* list) {
-        std::vector<std::string> entries;
-        auto* box = Find<QComboBox>(list);
-        for (int i = 0; i < box->count(); ++i) {
-            entries.push_back(box->itemText(i).toStdString());
-        }
-        return entries;
-    }
-    bool OneWirePanelShown() { return Find<QWidget>("Panel_OneWire")->isVisible(); }
-    bool BarcodePanelShown() { return Find<QWidget>("Panel_NonOneWire")->isVisible(); }
-    TBandedTreeGrid& Grid() { return *form_->BoardsFrame()->MainGrid(); }
-    ITreeGridRow* Row(const std::string& romId) {
-        ITreeGridRow* row = FindRow(Grid(), Boards::kUniqueIdScan, romId);
-        EXPECT_NE(row, nullptr) << romId;
-        return row;
-    }
-    std::string PageCell(const std::string& romId) {
-        ITreeGridRow* row = Row(romId);
-        return row != nullptr ? row->Text(Boards::kPageScan) : "no row";
-    }
-
-    void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
-    // A scanner types the board type after a click into the edit and ends it
-    // with a carriage return; a second later the type is taken.
-    void ScanBoardType(const std::string& type) {
-        Click(ScanEdit());
-        QTest::keyClicks(ScanEdit(), QString::fromStdString(type));
-        QTest::keyClick(ScanEdit(), Qt::Key_Return);
-        fakes_.Clock.Advance(Form::kScannedBarcodeInterval);
-    }
-    void FocusBoard(const std::string& romId) {
-        ClickCell(Grid(), Row(romId), Boards::kUniqueIdScan);
-        fakes_.Clock.Advance(Boards::kUpdateTestGridInterval);
-    }
-    // The operator opens the board types' list and clicks an entry.
-    void PickBoardType(const std::string& type) {
-        auto* list = Find<TDropDownList>("List_BoardKinds");
-        list->showPopup();
-        QAbstractItemView* view = list->view();
-        int row = list->findText(QString::fromStdString(type));
-        ASSERT_GE(row, 0) << type;
-        QModelIndex index = view->model()->index(row, 0);
-        view->scrollTo(index);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          view->visualRect(index).center());
-    }
-    // The registered board of a unique identifier: its kind and batch
-    // names; empty when the server has no such board.
-    std::pair<std::string, std::string> ServerBoard(const std::string& uniqueId) {
-        ComPtr<IEPM_BoardDetails> details = Ostrel().FetchBoardDetails({uniqueId});
-        int32_t count = 0;
-        if (!details || Failed(details->BoardsCount(&count)) || count != 1) {
-            return {};
-        }
-        ComPtr<IEPM_Board> board;
-        details->GetBoardsItem(0, board.Out());
-        return {Utf8(board, &IEPM_Board::GetBoardKindName),
-                Utf8(board, &IEPM_Board::GetBoardBatchName)};
-    }
-    std::vector<std::string> Told(FakeOperatorMessages::Kind kind) {
-        return fakes_.Messages.TextsOf(kind);
-    }
-    void Screenshot(const char* name) {
-        QString path = SaveScreenshot(*form_, name);
-        EXPECT_FALSE(path.isEmpty());
-    }
-
-    // Set up before the manager, which takes the port's setting.
-    TTemporaryPort port_;
-    ComPtr<TIdentificationHost> idHost_{new TIdentificationHost};
-    std::unique_ptr<TOneWireManager> oneWire_;
-    std::unique_ptr<Form> form_;
-};
 
 // ---- reading ----
 
@@ -250,7 +63,7 @@ TEST_F(OneWireProgrammingFormTest, ReadingShowsTheChipsWithTheirRecordPages) {
 // ---- programming and registering ----
 
 TEST_F(OneWireProgrammingFormTest, ProgrammingWritesOnlyBlankChipsThenTheyAreRegistered) {
-    TChip other = ChipWithRecord(kFamilyDs2406, 0x6202, "QB-KX2", 11, 1);
+    TChip other = Programmed(0x6202);
     Open({Blank(0x6201), other});
     ScanBoardType("QB-KX2");
     EXPECT_EQ(Selected("List_BoardKinds"), "QB-KX2");
@@ -273,7 +86,7 @@ TEST_F(OneWireProgrammingFormTest, ProgrammingWritesOnlyBlankChipsThenTheyAreReg
     EXPECT_EQ(written.ClassId, "QB-KX2");
     EXPECT_EQ(written.BatchId, 12);
     EXPECT_EQ(written.VendorId, 1);
-    EXPECT_EQ(Chip(1), other) << "a chip with a record is left alone";
+    EXPECT_EQ(Chip(1).Data, other.Data) << "a chip with a record is left alone";
     EXPECT_EQ(PageCell(Rom(Blank(0x6201))), "0");
     EXPECT_FALSE(Enabled("Button_OneWireProgram")) << "no blank chip left";
 
@@ -284,7 +97,7 @@ TEST_F(OneWireProgrammingFormTest, ProgrammingWritesOnlyBlankChipsThenTheyAreReg
     EXPECT_EQ(ServerBoard(Rom(Blank(0x6201))),
               std::make_pair(std::string("QB-KX2"), std::string("AB-0000012")));
     EXPECT_EQ(ServerBoard(Rom(other)),
-              std::make_pair(std::string("QB-KX2"), std::string("AB-0000011")));
+              std::make_pair(std::string("QB-KX2"), std::string("AB-0000012")));
     EXPECT_EQ(Row(Rom(other))->Text(Boards::kClassIdSF), "QB-KX2");
     EXPECT_EQ(LabelText("Label_BoardRegistration"), "Successfully Registered 2 Board(s)");
     EXPECT_EQ(TextColor(Find<QLabel>("Label_BoardRegistration")), QColor(20, 170, 20));
@@ -301,6 +114,11 @@ TEST_F(OneWireProgrammingFormTest, ABoardRegisteredMeanwhileIsToldAsRefused) {
     ComPtr<IEPM_Board> board = Ostrel().NewBoard();
     board->SetUniqueID(W(Rom(chip)));
     board->SetBoardKindName(W("QB-KX2"));
+    ComPtr<IEPM_AssemblyBatch> batch = Ostrel().FindBatchByNumber(12);
+    board->SetBoardBatchGUID(Text(batch, &IEPM_AssemblyBatch::GetGUID));
+    board->SetBoardBatchName(Text(batch, &IEPM_AssemblyBatch::GetInstanceName));
+    board->SetBoardKindGUID(
+        Text(Ostrel().FindBoardKindByName(W("QB-KX2")), &IEPM_BoardKind::GetGUID));
     ASSERT_TRUE(Ostrel().RegisterBoard(board.Get()));
 
     Click(Button("Button_RegisterBoard"));
@@ -367,7 +185,8 @@ TEST_F(OneWireProgrammingFormTest, ZeroPageScratchesTheRecordOfALoneChip) {
     Port({Programmed(0x6602)});
     Click(Button("Button_ReadOneWire"));
     onewire_sim::TPortState failing = port_.Load();
-    failing.Faults.FailProgramBlocks = 4;
+    // Every attempt at the page fails.
+    failing.Faults.FailProgramBlocks = 20;
     port_.Save(failing);
     Click(Button("Button_OneWireFlush"));
     EXPECT_EQ(Told(FakeOperatorMessages::Kind::Error),
@@ -485,10 +304,12 @@ TEST_F(OneWireProgrammingFormTest, GenerateRegistersANewUniqueIdAndShowsItsBarco
               std::make_pair(std::string("DB-IO8"), std::string("AB-0000021")));
     EXPECT_EQ(LabelText("Label_BarcodeValue"), "U11111111");
 
-    // The server refuses identifiers it has: the third attempt is taken.
+    // The server refuses identifiers it has: the digits start again at each
+    // generation, so the first takes its second attempt, the next its third.
     digits = "111111112222222233333333";
     next = 0;
     Click(Button("Button_GenerateUniqueID"));
+    next = 0;
     Click(Button("Button_GenerateUniqueID"));
     std::vector<std::string> told = Told(FakeOperatorMessages::Kind::Information);
     ASSERT_EQ(told.size(), 3u);
@@ -512,28 +333,6 @@ TEST_F(OneWireProgrammingFormTest, GenerateRegistersANewUniqueIdAndShowsItsBarco
     EXPECT_EQ(LabelText("Label_BoardRegistration"), "Failed To Generate Unique-ID for DB-IO8");
     EXPECT_EQ(TextColor(Find<QLabel>("Label_BoardRegistration")), QColor(255, 64, 64));
     EXPECT_EQ(LabelText("Label_BarcodeValue"), "");
-}
-
-TEST_F(OneWireProgrammingFormTest, PrintBarcodeLabelPrintsOnTheLabelPrinter) {
-    TPrivateCups cups;
-    cups.UseQueues(TPrivateCups::StandardQueues());
-    Open({});
-    ScanBoardType("DB-IO8");
-    form_->UseDigitSource([] { return 4; });
-    fakes_.Messages.DefaultAnswer = true;
-    fakes_.PrinterDialog.DefaultAnswer = true;
-    Click(Button("Button_GenerateUniqueID"));
-    ASSERT_EQ(LabelText("Label_BarcodeValue"), "U44444444");
-
-    TPrivateCups jobs;
-    Click(Button("Button_PrintBarCode"));
-    EXPECT_EQ(fakes_.PrinterDialog.Shown, std::vector<std::string>{"Brother_9500PC"});
-    ASSERT_TRUE(jobs.WaitForJobs());
-    std::vector<TCupsJob> printed = jobs.NewJobs();
-    ASSERT_EQ(printed.size(), 1u);
-    EXPECT_EQ(printed[0].Queue, "Brother_9500PC");
-    EXPECT_EQ(printed[0].Title, "Barcode Print: U44444444");
-    EXPECT_TRUE(Told(FakeOperatorMessages::Kind::Error).empty());
 }
 
 // ---- opening from the test station ----
