@@ -17,6 +17,7 @@
 #include "station/barcode_preview.h"
 #include "station/drop_down_list.h"
 #include "station/form_widgets.h"
+#include "station/grid_view.h"
 #include "station/handler_guard.h"
 #include "station/host_sign_in.h"
 #include "station/picture_box.h"
@@ -39,6 +40,8 @@ namespace {
 // A scan that follows the prompt text is read from its end on, at most this
 // many characters.
 constexpr int kScanLength = 255;
+// The page column holds one digit.
+constexpr int kPageColumnWidth = 44;
 const QColor kRegisteredColor(20, 170, 20);
 const QColor kRefusedColor(255, 64, 64);
 
@@ -141,6 +144,7 @@ void TOneWireProgrammingForm::OnShown() {
         grid.SetColumnHidden(TProductionBoardsFrame::kModifiedBySF, true);
         grid.SetColumnHidden(TProductionBoardsFrame::kModifiedDateSF, true);
         grid.SetColumnHidden(TProductionBoardsFrame::kPageScan, false);
+        grid.View()->setColumnWidth(TProductionBoardsFrame::kPageScan, kPageColumnWidth);
         grid.SetBandCaption(0, "1-Wire Data");
         ReadDevices();
     });

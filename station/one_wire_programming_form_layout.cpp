@@ -12,6 +12,7 @@
 #include "station/production_boards_frame.h"
 #include "station/spin_edit.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -232,6 +233,8 @@ QWidget* TOneWireProgrammingForm::BuildBarcodePanel() {
     QFont bold = barcodeValue_->font();
     bold.setBold(true);
     barcodeValue_->setFont(bold);
+    // Room for "U" and the eight digits of any identifier.
+    barcodeValue_->setMinimumWidth(QFontMetrics(bold).horizontalAdvance("U00000000") + 8);
     barcodePreview_ = new TBarcodePreview(barcodePanel_);
     barcodePreview_->setObjectName("PaintBox_Barcode");
     barcodePreview_->setFixedSize(420, TBarcodePreview::kBarHeight + 7);

@@ -185,6 +185,8 @@ protected:
         return fakes_.Messages.TextsOf(kind);
     }
     void Screenshot(const char* name) {
+        // What waits to be laid out is, before the operator looks.
+        QApplication::processEvents();
         QString path = SaveScreenshot(*form_, name);
         EXPECT_FALSE(path.isEmpty());
     }
