@@ -25,18 +25,18 @@ inline WideString BenchGuid(unsigned group, unsigned number) {
     return W(text);
 }
 
-// Adds kStages stages of kElementsPerStage elements of the kind BenchGuid(1, 1)
-// to the class info, each element with a test of its own, and gives the
+// Adds stages (kStages unless told) of kElementsPerStage elements of the kind
+// BenchGuid(1, 1) to the class info, each element with a test of its own, and gives the
 // tests' GUIDs in the order added. Stages and elements are added in
 // descending Index order, with pairs of elements sharing an Index, so that
 // the sort has its work to do.
-inline std::vector<WideString> AddBenchStages(IEPM_ClassInfo& info) {
+inline std::vector<WideString> AddBenchStages(IEPM_ClassInfo& info, int stages = kStages) {
     std::vector<WideString> tests;
-    for (int s = 0; s < kStages; ++s) {
+    for (int s = 0; s < stages; ++s) {
         auto stage = NewRecord<TEPM_TestStage>();
         stage->SetGUID(BenchGuid(3, static_cast<unsigned>(s)));
         stage->SetBoardKindGUID(BenchGuid(1, 1));
-        stage->SetIndex(W(std::to_string((kStages - s) * 10)));
+        stage->SetIndex(W(std::to_string((stages - s) * 10)));
         stage->SetStageName(W("Stage " + std::to_string(s)));
         info.AddTestStagesItem(stage.Get());
         for (int e = 0; e < kElementsPerStage; ++e) {

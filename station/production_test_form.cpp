@@ -3,6 +3,7 @@
 #include "api/host/client.h"
 #include "api/host/notification.h"
 #include "board_control/one_wire_chain_scan.h"
+#include "board_control/production_run.h"
 #include "common/com/com_ptr.h"
 #include "common/com/guard.h"
 #include "identification/onewire/one_wire_manager.h"
@@ -118,6 +119,7 @@ void TProductionTestForm::ConnectHandlers() {
     connect(addPass_, &QPushButton::clicked, this, [this] { OnAddResult(kResultPass); });
     connect(addFail_, &QPushButton::clicked, this, [this] { OnAddResult(kResultFail); });
     connect(programDevice_, &QPushButton::clicked, this, [this] { OnProgramDevice(); });
+    connect(runAutomatic_, &QPushButton::clicked, this, [this] { OnRunAutomaticSteps(); });
     connect(reload_, &QPushButton::clicked, this, [this] { OnReloadObjects(); });
     connect(scanQuendles_, &QPushButton::clicked, this, [this] { OnScanQuendles(); });
     connect(scanOneWire_, &QPushButton::clicked, this, [this] { OnScanOneWire(); });
@@ -359,32 +361,33 @@ void TProductionTestForm::OnAddResult(const char* result) {
 }
 
 void TProductionTestForm::RecordResult(const WideString& result, IEPM_Test* test, bool confirm) {
-    ComPtr<IEPM_Board> board = FocusedBoard();
-    if (test == nullptr || !board) {
-        return;
-    }
-    ShowProgress("Registering Test Result...");
-    if (controller_.RecordTestResult(test, board.Get(), result)) {
-        ShowProgress("Verifying Test Result...");
-        if (confirm) {
-            controller_.LoadBoardResults(board.Get());
-            BuildProgramme(
-                controller_.FindBoardKindByGUID(Text(board, &IEPM_Board::GetBoardKindGUID)).Get(),
-                board.Get());
-        } else {
-            bool passed = Q(result).compare(kResultPass, Qt::CaseInsensitive) == 0;
-            testsFrame_->MarkFocusedRow(passed ? kMarkPassed : kMarkFailed);
+    TProductionRun(controller_, *testsFrame_->MainGrid(), *this)
+        .RecordResult(result, test, confirm);
+}
+
+void TProductionTestForm::OnRunAutomaticSteps() {
+    RunStep([this] { TProductionRun(controller_, *testsFrame_->MainGrid(), *this).Run(); });
+}
+
+void TProductionTestForm::FocusBoard(const WideString& uniqueId) {
+    TBandedTreeGrid& boards = *boardsFrame_->MainGrid();
+    std::string wanted = uniqueId.ToUtf8();
+    for (int index = 0; index < boards.RowCount(); ++index) {
+        if (boards.Row(index)->Text(TProductionBoardsFrame::kUniqueIdScan) == wanted) {
+            boards.FocusRow(boards.Row(index));
+            return;
         }
-        testsFrame_->NextElement();
-    } else {
-        // Nothing on the form changes: without a word the operator would
-        // not know the result is missing.
-        OperatorMessages().ShowError("The result \"" + result.ToUtf8() + "\" of the test \"" +
-                                     Utf8(test, &IEPM_Test::GetTestClassName) +
-                                     "\" was not recorded: the server refused it or could "
-                                     "not be reached.");
     }
-    RefreshControls();
+}
+
+void TProductionTestForm::ShowStatus(const std::string& text) {
+    ShowProgress(QString::fromStdString(text));
+}
+
+void TProductionTestForm::RescanOneWire() {
+    boardsFrame_->Clear();
+    PaintPending();
+    ScanOneWireChain(controller_, *oneWire_, *boardsFrame_->MainGrid());
 }
 
 void TProductionTestForm::OnProgramDevice() {

@@ -12,6 +12,7 @@
 // moc cannot parse the standard library's concepts that the interface
 // headers bring in, and needs nothing from them.
 #ifndef Q_MOC_RUN
+#include "board_control/run_station.h"
 #include "common/com/com_ptr.h"
 #include "records/epm_records.h"
 #include "station/clock_timer.h"
@@ -38,7 +39,7 @@ class TProductionBoardsFrame;
 class TProductionTestsFrame;
 class TRecordFlowPicture;
 
-class TProductionTestForm : public QWidget, public IProductionTestView {
+class TProductionTestForm : public QWidget, public IProductionTestView, public IRunStation {
     Q_OBJECT
 public:
     // No reference is taken: the plug-in keeps the three while the form is
@@ -85,13 +86,13 @@ public:
     // kind (the focused board's, else the one focused in "Board Types");
     // the current batch (the focused board's, else the one focused in the
     // batches grid).
-    ComPtr<IEPM_Board> FocusedBoard();
+    ComPtr<IEPM_Board> FocusedBoard() override;
     ComPtr<IEPM_BoardKind> CurrentBoardKind();
     ComPtr<IEPM_AssemblyBatch> CurrentBatch();
 
     // Sets every control from the sign-in state and the selections, then
     // repaints what is waiting to be painted.
-    void RefreshControls();
+    void RefreshControls() override;
     // Records the result ("Pass" or "Fail") of the test for the focused
     // board. Once the server took it, either the board's results are loaded
     // again and its programme rebuilt (confirm), or the focused row is marked
@@ -144,6 +145,8 @@ private:
     void OnAddResult(const char* result);
     // Downloads the focused element's programming files onto the board.
     void OnProgramDevice();
+    // Runs the automatic elements of the focused programme on the board.
+    void OnRunAutomaticSteps();
     void OnBarcodeClick();
     void OnBarcodeChange();
     void OnBarcodeReturn();
@@ -155,7 +158,13 @@ private:
     void OnMenuEdit(QMenu* menu);
 
     void SelectBoardKind(IEPM_BoardKind* kind);
-    void BuildProgramme(IEPM_BoardKind* kind, IEPM_Board* board);
+    void BuildProgramme(IEPM_BoardKind* kind, IEPM_Board* board) override;
+    // The automatic run's hold on the form: the board row of the unique
+    // identifier, progress texts and the 1-Wire rescan that clears the
+    // boards grid, repaints and scans the adapter into it.
+    void FocusBoard(const WideString& uniqueId) override;
+    void ShowStatus(const std::string& text) override;
+    void RescanOneWire() override;
     // Loads the picture of the named record into the board picture; a name
     // without a picture file, or a file that is no picture, clears it.
     void ShowPicture(const WideString& name);

@@ -7,6 +7,7 @@
 // change.
 #pragma once
 
+#include "board_control/programme_cursor.h"
 #include "common/com/com_ptr.h"
 #include "common/com/wide_string.h"
 #include "records/epm_records.h"
@@ -24,12 +25,6 @@ class IProductionTestView;
 class ITreeGridRow;
 class TBandedTreeGrid;
 class TOstrel;
-
-// The marks a run writes into the focused row's result cell.
-inline constexpr const char* kMarkPending = "Pending";
-inline constexpr const char* kMarkRunning = "Running";
-inline constexpr const char* kMarkPassed = "Passed";
-inline constexpr const char* kMarkFailed = "Failed";
 
 class TProductionTestsFrame : public QWidget {
     Q_OBJECT
@@ -85,6 +80,8 @@ public:
     // Writes a run mark (kMarkPending ...) into the focused row's result
     // cell; nothing without a focused row.
     void MarkFocusedRow(const std::string& mark);
+    // The focus of the grid as the controller's records.
+    TProgrammeCursor Cursor();
 
 private:
     enum class TRowKind { Unknown, Stage, Element, TestedElement, Result };

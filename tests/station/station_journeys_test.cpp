@@ -27,6 +27,7 @@
 #include <QTabBar>
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <sstream>
 
 namespace ostrel::testing {
@@ -841,6 +842,231 @@ TEST_F(StationOneWireTest, DirectScanFindsTheChipsAndRegistersABoard) {
     EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Signed in as operator");
     EXPECT_TRUE(Errors().empty());
     Screenshot("journey_one_wire_register");
+}
+
+// ---- the automatic run ----
+
+// The demonstration programme of the test board TB-BIST, run on the
+// demonstration bench whose BIST device starts its self test, reports a
+// pass for its memory and a deliberate failure for its clocks.
+class StationRunTest : public StationExecutionTest {
+protected:
+    static constexpr uint64_t kBlankSerial = 0x5041;
+
+    // The element rows' descriptions in the programme's order.
+    static inline const std::vector<std::string> kElements = {
+        "Program the identity chip", "Register the board", "Start the self test", "Memory result",
+        "Clock result"};
+
+    // Every status text painted, and what the element rows showed when the
+    // run began to confirm its results with the server.
+    class TRunWatch : public QObject {
+    public:
+        TRunWatch(QLabel* status, TBandedTreeGrid& tests) : status_(status), tests_(tests) {
+            status->installEventFilter(this);
+        }
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                std::string text = status_->text().toStdString();
+                Statuses.push_back(text);
+                if (text == "Confirming Results with Server...") {
+                    AtConfirmation = Marks(tests_);
+                }
+            }
+            return false;
+        }
+        std::vector<std::string> Statuses;
+        std::vector<std::string> AtConfirmation;
+
+    private:
+        QLabel* status_;
+        TBandedTreeGrid& tests_;
+    };
+
+    // The result cells of the element rows, stage by stage.
+    static std::vector<std::string> Marks(TBandedTreeGrid& tests) {
+        std::vector<std::string> marks;
+        for (int i = 0; i < tests.RowCount(); ++i) {
+            ITreeGridRow* stage = tests.Row(i);
+            for (int j = 0; j < stage->ChildCount(); ++j) {
+                marks.push_back(stage->Child(j)->Text(Tests::kTestResult));
+            }
+        }
+        return marks;
+    }
+    static std::vector<std::string> Repeated(const std::string& first, const std::string& rest) {
+        std::vector<std::string> marks(kElements.size(), rest);
+        marks[0] = first;
+        return marks;
+    }
+
+    static nlohmann::json DemoBench() {
+        std::ifstream file(OSTREL_DEMO_BENCH);
+        return nlohmann::json::parse(file);
+    }
+
+    // The operator scans the kind's barcode, scans the 1-Wire port with the
+    // chips and focuses the board of the first.
+    std::string PlaceBoard(const std::vector<onewire_sim::TChip>& chips) {
+        onewire_sim::TPortState state;
+        state.Chips = chips;
+        port_.Save(state);
+        UseBench(DemoBench());
+        ClickAndScan("TB-BIST");
+        Click(Button("Button_ScanOneWire"));
+        std::string rom = onewire_sim::RomText(chips[0].Rom);
+        FocusBoard(rom);
+        EXPECT_EQ(LabelText("Label_Tests"), "Test Program for TB-BIST [" + rom + "]");
+        EXPECT_TRUE(Button("Button_RunAutomaticProductionSteps")->isVisible());
+        return rom;
+    }
+    static onewire_sim::TChip TestBoardChip(uint64_t serial, int32_t batch = 31) {
+        return ChipWithRecord(onewire_sim::kFamilyDs2406, serial, "TB-BIST", batch, 1);
+    }
+    static onewire_sim::TChip BlankChip() {
+        return onewire_sim::NewChip(onewire_sim::kFamilyDs2406, kBlankSerial);
+    }
+    std::string FocusedBoardId() { return Utf8(form_->FocusedBoard(), &IEPM_Board::GetUniqueID); }
+    std::vector<std::string> ElementResults() {
+        std::vector<std::string> results;
+        for (const std::string& description : kElements) {
+            results.push_back(TestRow(Tests::kDescription, description)->Text(Tests::kTestResult));
+        }
+        return results;
+    }
+
+    TTemporaryPort port_;
+};
+
+TEST_F(StationRunTest, TheRunRecordsEachAutomaticElementUpToTheDeliberateFailure) {
+    std::string rom = PlaceBoard({TestBoardChip(0x5031), BlankChip()});
+    std::string blank = port_.Text();
+    TRunWatch watch(Find<QLabel>("Label_ConnectionStatus"), TestsGrid());
+    Click(Button("Button_RunAutomaticProductionSteps"));
+
+    // The marks the run drew, as they stood when it began to confirm.
+    EXPECT_EQ(watch.AtConfirmation,
+              (std::vector<std::string>{"Passed", "Passed", "Passed", "Passed", "Failed"}));
+    EXPECT_NE(std::find(watch.Statuses.begin(), watch.Statuses.end(), "Registering Test Result..."),
+              watch.Statuses.end());
+    // Rebuilt from the portal: the results replace the marks.
+    EXPECT_EQ(ElementResults(), (std::vector<std::string>{"Pass", "Pass", "Pass", "Pass", "Fail"}));
+    EXPECT_EQ(
+        PortalResults(rom),
+        (std::vector<std::string>{"BIST Clocks: Fail", "BIST Memory: Pass", "Identity Chip: Pass",
+                                  "Registration: Pass", "Self Test Start: Pass"}));
+    // The board was registered by the run and kept the focus.
+    EXPECT_EQ(FocusedBoardId(), rom);
+    EXPECT_FALSE(BoardRow(rom)->Text(Boards::kGuid).empty());
+    EXPECT_EQ(port_.Text(), blank) << "the chip carried the identity: nothing was written";
+    // What the bench's devices were asked.
+    std::vector<nlohmann::json> started = Journal("initiate-test");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0]["designator"], "BIST");
+    EXPECT_EQ(started[0]["started"], true);
+    std::vector<nlohmann::json> read = Journal("read-test-result");
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0]["test"], 1);
+    EXPECT_EQ(read[1]["test"], 2);
+    EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Signed in as operator");
+    EXPECT_TRUE(Button("Button_RunAutomaticProductionSteps")->isEnabled());
+    Screenshot("journey_automatic_run");
+}
+
+TEST_F(StationRunTest, AFailingOneWireOrRegistrationStepRecordsNothing) {
+    const struct {
+        const char* Name;
+        uint64_t Serial;
+        bool WithBlankChip;
+        bool RefuseBoards;
+        std::vector<std::string> AtConfirmation;
+    } cases[] = {
+        // No blank chip to program and none carrying the kind's batch.
+        {"programming", 0x5032, false, false, Repeated("Running", "Pending")},
+        // The cursor stays on the chip's row until the registration's
+        // result: its mark is the one written last.
+        {"registration", 0x5033, true, true, Repeated("Running", "Pending")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<onewire_sim::TChip> chips = {TestBoardChip(c.Serial, 30)};
+        if (c.WithBlankChip) {
+            chips = {TestBoardChip(c.Serial), BlankChip()};
+        }
+        std::string rom = PlaceBoard(chips);
+        if (c.RefuseBoards) {
+            QueryDatabase(server_->Database(),
+                          "CREATE TRIGGER RefuseBoards BEFORE INSERT ON EPM_Board "
+                          "BEGIN SELECT RAISE(ABORT, 'boards are closed'); END");
+        }
+        size_t started = Journal("initiate-test").size();
+        TRunWatch watch(Find<QLabel>("Label_ConnectionStatus"), TestsGrid());
+        Click(Button("Button_RunAutomaticProductionSteps"));
+        if (c.RefuseBoards) {
+            QueryDatabase(server_->Database(), "DROP TRIGGER RefuseBoards");
+        }
+
+        EXPECT_EQ(watch.AtConfirmation, c.AtConfirmation);
+        EXPECT_EQ(
+            std::find(watch.Statuses.begin(), watch.Statuses.end(), "Registering Test Result..."),
+            watch.Statuses.end());
+        EXPECT_EQ(PortalResults(rom), std::vector<std::string>{});
+        EXPECT_EQ(ElementResults(), std::vector<std::string>(kElements.size(), ""))
+            << "the rebuild took the marks away";
+        EXPECT_EQ(Journal("initiate-test").size(), started) << "the run stopped";
+        EXPECT_EQ(FocusedBoardId(), rom);
+        EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Signed in as operator");
+    }
+    Screenshot("journey_automatic_run_stopped");
+}
+
+TEST_F(StationRunTest, TheRunPassesOverAManualTestBetweenAutomaticElements) {
+    const std::string manual = "UPDATE EPM_TestElement SET Kind = 1 WHERE Description = "
+                               "'Start the self test'";
+    QueryDatabase(server_->Database(), manual);
+    Click(Button("Button_ReloadObjects"));
+    std::string rom = PlaceBoard({TestBoardChip(0x5034), BlankChip()});
+    TRunWatch watch(Find<QLabel>("Label_ConnectionStatus"), TestsGrid());
+    Click(Button("Button_RunAutomaticProductionSteps"));
+    QueryDatabase(server_->Database(), "UPDATE EPM_TestElement SET Kind = 4 WHERE Description = "
+                                       "'Start the self test'");
+    Click(Button("Button_ReloadObjects"));
+
+    // The manual test's row is neither marked nor recorded.
+    EXPECT_EQ(watch.AtConfirmation,
+              (std::vector<std::string>{"Passed", "Passed", "", "Passed", "Failed"}));
+    EXPECT_EQ(PortalResults(rom),
+              (std::vector<std::string>{"BIST Clocks: Fail", "BIST Memory: Pass",
+                                        "Identity Chip: Pass", "Registration: Pass"}));
+}
+
+TEST_F(StationRunTest, ARunOverAProgrammeWithoutTestElementsOnlyConfirms) {
+    std::string rom = PlaceBoard({TestBoardChip(0x5035), BlankChip()});
+    // The kind's stages go away after its programme was shown.
+    const std::string kind = "(SELECT GUID FROM EPM_BoardKind WHERE BoardKindName = 'TB-BIST')";
+    QueryDatabase(server_->Database(),
+                  "UPDATE EPM_TestStage SET BoardKindGUID = 'gone' WHERE BoardKindGUID = " + kind);
+    Click(Button("Button_ReloadObjects"));
+    FocusBoard(rom);
+    ASSERT_EQ(TestsGrid().RowCount(), 0);
+    std::string port = port_.Text();
+    size_t journal = Journal("initiate-test").size() + Journal("read-test-result").size();
+    TRunWatch watch(Find<QLabel>("Label_ConnectionStatus"), TestsGrid());
+    Click(Button("Button_RunAutomaticProductionSteps"));
+    QueryDatabase(server_->Database(), "UPDATE EPM_TestStage SET BoardKindGUID = " + kind +
+                                           " WHERE BoardKindGUID = 'gone'");
+    Click(Button("Button_ReloadObjects"));
+
+    EXPECT_NE(std::find(watch.Statuses.begin(), watch.Statuses.end(),
+                        "Confirming Results with Server..."),
+              watch.Statuses.end());
+    EXPECT_EQ(std::find(watch.Statuses.begin(), watch.Statuses.end(), "Registering Test Result..."),
+              watch.Statuses.end());
+    EXPECT_EQ(PortalResults(rom), std::vector<std::string>{});
+    EXPECT_EQ(port_.Text(), port) << "the 1-Wire port was not touched";
+    EXPECT_EQ(Journal("initiate-test").size() + Journal("read-test-result").size(), journal);
+    EXPECT_EQ(FocusedBoardId(), rom);
+    EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Signed in as operator");
 }
 
 // ---- faults ----
