@@ -142,7 +142,7 @@ bool TProductionRun::RunElement(IEPM_TestElement* element) {
         }
         RescanOneWire();
         ReportProgrammedChip(kMarkRunning);
-        programmedChip_ = element;
+        programmedChip_ = ComPtr<IEPM_TestElement>(element);
         programmedChipTest_ = cursor_.FocusedTest();
         return true;
     case TestElementKind::eTestElement_BoardRegistration: {

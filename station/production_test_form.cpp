@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -371,6 +372,9 @@ void TProductionTestForm::OnRunAutomaticSteps() {
 
 void TProductionTestForm::FocusBoard(const WideString& uniqueId) {
     TBandedTreeGrid& boards = *boardsFrame_->MainGrid();
+    // Quietly: the boards frame would otherwise rebuild the programme, and
+    // with it the run's marks, as soon as events run during the run.
+    QSignalBlocker quiet(boards.View());
     std::string wanted = uniqueId.ToUtf8();
     for (int index = 0; index < boards.RowCount(); ++index) {
         if (boards.Row(index)->Text(TProductionBoardsFrame::kUniqueIdScan) == wanted) {

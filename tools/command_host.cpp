@@ -1,6 +1,7 @@
 #include "tools/command_host.h"
 
 #include "api/host/options_store.h"
+#include "common/com/com_ptr.h"
 #include "common/installed_library.h"
 
 #include <algorithm>

@@ -1047,8 +1047,10 @@ TEST_F(StationRunTest, ARunOverAProgrammeWithoutTestElementsOnlyConfirms) {
     QueryDatabase(server_->Database(),
                   "UPDATE EPM_TestStage SET BoardKindGUID = 'gone' WHERE BoardKindGUID = " + kind);
     Click(Button("Button_ReloadObjects"));
+    Click(Button("Button_ScanOneWire"));
     FocusBoard(rom);
     ASSERT_EQ(TestsGrid().RowCount(), 0);
+    ASSERT_TRUE(Button("Button_RunAutomaticProductionSteps")->isVisible());
     std::string port = port_.Text();
     size_t journal = Journal("initiate-test").size() + Journal("read-test-result").size();
     TRunWatch watch(Find<QLabel>("Label_ConnectionStatus"), TestsGrid());
