@@ -173,8 +173,8 @@ void GrowPostgres(const testing::TTestServer& server, long boards, long results,
         owner +
         ", 'operator', '1A2B-3C4D', '00-11-22-33-44-55', 'bench-station', 'op' FROM (SELECT i, "
         "(i * 7919) % " +
-        std::to_string(boards) + " + 1 AS b FROM generate_series(1, " + std::to_string(results) +
-        ") i) n ORDER BY b, i");
+        std::to_string(boards) + " + 1 AS b FROM generate_series(1::bigint, " +
+        std::to_string(results) + ") i) n ORDER BY b, i");
     server.Query("SELECT setval(pg_get_serial_sequence('epm_testresult', 'id'), "
                  "(SELECT MAX(id) FROM epm_testresult))");
     std::printf("  %ld test results added\n", results);
@@ -239,7 +239,7 @@ int MeasureParts(const testing::TTestServer& server,
             TQueries made;
             for (int query = 0; query < count; ++query) {
                 std::string ids;
-                for (int i = 0; i < stationCount; ++i) {
+                for (int i = 0; i < 8; ++i) {
                     char id[32];
                     std::snprintf(id, sizeof id, "%s1000%012lX", i ? "," : "", board(random));
                     ids += id;
@@ -277,7 +277,7 @@ int MeasureParts(const testing::TTestServer& server,
             std::uniform_int_distribution<long> someBoard(1, boards);
             std::vector<std::unique_ptr<testing::TChildProcess>> stations;
             auto start = Clock::now();
-            for (int i = 0; i < 8; ++i) {
+            for (int i = 0; i < stationCount; ++i) {
                 char uniqueId[32];
                 std::snprintf(uniqueId, sizeof uniqueId, "1000%012lX", someBoard(seed));
                 std::vector<std::string> arguments{std::string(OSTREL_BINARY_DIR) +
@@ -310,7 +310,11 @@ int MeasureParts(const testing::TTestServer& server,
             for (auto& station : stations) {
                 std::string line;
                 while (station->ReadLine(line)) {
-                    acknowledged += line.starts_with("ok ") ? 1 : 0;
+                    if (line.starts_with("ok ")) {
+                        ++acknowledged;
+                    } else {
+                        std::fprintf(stderr, "a station: %s\n", line.c_str());
+                    }
                 }
                 station->Wait();
             }
