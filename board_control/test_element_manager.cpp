@@ -410,12 +410,16 @@ bool TTestElementManager::Download() {
         }
     }
     if (IsSoftDeviceNamed()) {
+        bool softResult = false;
         if (FindSoftDevice(target, device)) {
-            DownloadSoft(soft.File, target.Get(), device.Get());
+            softResult = DownloadSoft(soft.File, target.Get(), device.Get());
         } else {
             OperatorMessages().ShowError("Could not find device " +
                                          Utf8(element_, kSoftChain.Device) + " on the soft chain.");
         }
+        // An element that names only a soft device succeeds with it.
+        bool hardOrBoard = IsBoardDeviceNamed() || IsHardDeviceNamed();
+        result = hardOrBoard ? result && softResult : softResult;
     }
     return result;
 }

@@ -41,7 +41,8 @@ public:
     // Downloads the element's files onto its devices. Missing attachments,
     // failed attachment downloads and missing board or hard devices are told
     // in one error box and nothing is programmed; a missing soft device is
-    // told after the other downloads ran. The board or hard chain's result.
+    // told after the other downloads ran. True when every named chain's
+    // download succeeded.
     bool Download();
     // The element has a hard (or else soft) file for a present device.
     bool CanDownload();

@@ -390,7 +390,7 @@ TEST_F(TestElementManagerTest, CanDownloadNeedsAFileForAPresentHardOrSoftDevice)
 TEST_F(TestElementManagerTest, FlashWritingSoftDownloadRunsTheFirmwareProcess) {
     TTestElementManager manager =
         Manager({.SoftDevice = "MCU", .SoftFile = "monitor.elf", .FlashWrite = true});
-    EXPECT_FALSE(manager.Download()); // no board or hard chain result
+    EXPECT_TRUE(manager.Download()); // the soft chain, the only one named, took it
     ASSERT_EQ(host_->Processes.size(), 1u);
     const TRecordingHost::TProcess& process = host_->Processes[0];
     EXPECT_EQ(process.Name, "Morlix:ProgramFirmware");
@@ -404,11 +404,12 @@ TEST_F(TestElementManagerTest, FlashWritingSoftDownloadRunsTheFirmwareProcess) {
 }
 
 TEST_F(TestElementManagerTest, MissingSoftDeviceIsToldAfterTheOtherDownloads) {
-    EXPECT_TRUE(Manager({.BoardDevice = "FPGA_Q",
-                         .BoardFile = "quendle_kx2.bin",
-                         .SoftDevice = "NOPE",
-                         .SoftFile = "monitor.elf"})
-                    .Download());
+    // The board chain took its file; the element fails for its soft device.
+    EXPECT_FALSE(Manager({.BoardDevice = "FPGA_Q",
+                          .BoardFile = "quendle_kx2.bin",
+                          .SoftDevice = "NOPE",
+                          .SoftFile = "monitor.elf"})
+                     .Download());
     EXPECT_EQ(Journal("program").size(), 1u);
     EXPECT_EQ(Errors(), std::vector<std::string>{"Could not find device NOPE on the soft chain."});
 }
@@ -512,12 +513,11 @@ TEST_F(TestElementManagerTest, DemonstrationBenchRunsTheDemonstrationProgramme) 
                 TTestElementManager(element.Get(), Ostrel()).Execute();
         }
     }
-    // A download's result is the board or hard chain's; soft-chain-only
-    // elements say false when their memory image was written all the same.
+    // Soft-chain-only elements succeed with their memory image written.
     EXPECT_EQ(results, (std::map<std::string, bool>{{"Configure the FPGA", true},
                                                     {"Program the CPLD", true},
-                                                    {"Load the monitor", false},
-                                                    {"Load the LED test", false},
+                                                    {"Load the monitor", true},
+                                                    {"Load the LED test", true},
                                                     {"Start the self test", true},
                                                     {"Memory result", true},
                                                     {"Clock result", false}}));

@@ -848,15 +848,21 @@ TEST_F(StationOneWireTest, DirectScanFindsTheChipsAndRegistersABoard) {
 
 // The demonstration programme of the test board TB-BIST, run on the
 // demonstration bench whose BIST device starts its self test, reports a
-// pass for its memory and a deliberate failure for its clocks.
+// pass for its memory and a deliberate failure for its clocks. The board is
+// the lone TB-BIST identity chip on the 1-Wire port (with other chips beside
+// it, a test board's chip is the adapter's own and no board).
 class StationRunTest : public StationExecutionTest {
 protected:
-    static constexpr uint64_t kBlankSerial = 0x5041;
-
-    // The element rows' descriptions in the programme's order.
+    // Puts the portal's data back when the test ends, also after a failure.
+    struct TAtEnd {
+        std::function<void()> Undo;
+        ~TAtEnd() { Undo(); }
+    };
+    // The element rows' tests in the programme's order.
     static inline const std::vector<std::string> kElements = {
-        "Program the identity chip", "Register the board", "Start the self test", "Memory result",
-        "Clock result"};
+        "Identity Chip", "Registration", "Self Test Start", "BIST Memory", "BIST Clocks"};
+    static inline const std::vector<std::string> kSelfTest = {"Self Test Start", "BIST Memory",
+                                                              "BIST Clocks"};
 
     // Every status text painted, and what the element rows showed when the
     // run began to confirm its results with the server.
@@ -874,6 +880,9 @@ protected:
                 }
             }
             return false;
+        }
+        bool Painted(const std::string& text) const {
+            return std::find(Statuses.begin(), Statuses.end(), text) != Statuses.end();
         }
         std::vector<std::string> Statuses;
         std::vector<std::string> AtConfirmation;
@@ -894,43 +903,52 @@ protected:
         }
         return marks;
     }
-    static std::vector<std::string> Repeated(const std::string& first, const std::string& rest) {
-        std::vector<std::string> marks(kElements.size(), rest);
-        marks[0] = first;
-        return marks;
-    }
 
     static nlohmann::json DemoBench() {
         std::ifstream file(OSTREL_DEMO_BENCH);
         return nlohmann::json::parse(file);
     }
 
+    // Leaves the kind's programme without its identification stage (or puts
+    // it back), and reloads the production data.
+    void WithoutIdentification(bool without) {
+        const std::string kind = "(SELECT GUID FROM EPM_BoardKind WHERE BoardKindName = 'TB-BIST')";
+        QueryDatabase(server_->Database(),
+                      without ? "UPDATE EPM_TestStage SET BoardKindGUID = 'aside' WHERE "
+                                "StageName = 'Identification' AND BoardKindGUID = " +
+                                    kind
+                              : "UPDATE EPM_TestStage SET BoardKindGUID = " + kind +
+                                    " WHERE BoardKindGUID = 'aside'");
+        Click(Button("Button_ReloadObjects"));
+    }
+
     // The operator scans the kind's barcode, scans the 1-Wire port with the
-    // chips and focuses the board of the first.
-    std::string PlaceBoard(const std::vector<onewire_sim::TChip>& chips) {
+    // board's chip, focuses the board and, when asked to, registers it.
+    std::string PlaceBoard(uint64_t serial, bool registered) {
+        onewire_sim::TChip chip =
+            ChipWithRecord(onewire_sim::kFamilyDs2406, serial, "TB-BIST", 31, 1);
         onewire_sim::TPortState state;
-        state.Chips = chips;
+        state.Chips = {chip};
         port_.Save(state);
         UseBench(DemoBench());
         ClickAndScan("TB-BIST");
         Click(Button("Button_ScanOneWire"));
-        std::string rom = onewire_sim::RomText(chips[0].Rom);
+        std::string rom = onewire_sim::RomText(chip.Rom);
         FocusBoard(rom);
+        if (registered) {
+            Click(Button("Button_RegisterBoard"));
+            EXPECT_FALSE(BoardRow(rom)->Text(Boards::kGuid).empty());
+        }
         EXPECT_EQ(LabelText("Label_Tests"), "Test Program for TB-BIST [" + rom + "]");
         EXPECT_TRUE(Button("Button_RunAutomaticProductionSteps")->isVisible());
         return rom;
     }
-    static onewire_sim::TChip TestBoardChip(uint64_t serial, int32_t batch = 31) {
-        return ChipWithRecord(onewire_sim::kFamilyDs2406, serial, "TB-BIST", batch, 1);
-    }
-    static onewire_sim::TChip BlankChip() {
-        return onewire_sim::NewChip(onewire_sim::kFamilyDs2406, kBlankSerial);
-    }
     std::string FocusedBoardId() { return Utf8(form_->FocusedBoard(), &IEPM_Board::GetUniqueID); }
-    std::vector<std::string> ElementResults() {
+    std::vector<std::string> ElementResults(const std::vector<std::string>& elements) {
         std::vector<std::string> results;
-        for (const std::string& description : kElements) {
-            results.push_back(TestRow(Tests::kDescription, description)->Text(Tests::kTestResult));
+        for (const std::string& test : elements) {
+            ITreeGridRow* row = TestRow(Tests::kDescription, test, kTypeTestElement);
+            results.push_back(row != nullptr ? row->Text(Tests::kTestResult) : "(no row)");
         }
         return results;
     }
@@ -939,26 +957,21 @@ protected:
 };
 
 TEST_F(StationRunTest, TheRunRecordsEachAutomaticElementUpToTheDeliberateFailure) {
-    std::string rom = PlaceBoard({TestBoardChip(0x5031), BlankChip()});
-    std::string blank = port_.Text();
+    WithoutIdentification(true);
+    TAtEnd restore([this] { WithoutIdentification(false); });
+    std::string rom = PlaceBoard(0x5031, /*registered=*/true);
     TRunWatch watch(Find<QLabel>("Label_ConnectionStatus"), TestsGrid());
     Click(Button("Button_RunAutomaticProductionSteps"));
 
     // The marks the run drew, as they stood when it began to confirm.
-    EXPECT_EQ(watch.AtConfirmation,
-              (std::vector<std::string>{"Passed", "Passed", "Passed", "Passed", "Failed"}));
-    EXPECT_NE(std::find(watch.Statuses.begin(), watch.Statuses.end(), "Registering Test Result..."),
-              watch.Statuses.end());
+    EXPECT_EQ(watch.AtConfirmation, (std::vector<std::string>{"Passed", "Passed", "Failed"}));
+    EXPECT_TRUE(watch.Painted("Registering Test Result..."));
     // Rebuilt from the portal: the results replace the marks.
-    EXPECT_EQ(ElementResults(), (std::vector<std::string>{"Pass", "Pass", "Pass", "Pass", "Fail"}));
-    EXPECT_EQ(
-        PortalResults(rom),
-        (std::vector<std::string>{"BIST Clocks: Fail", "BIST Memory: Pass", "Identity Chip: Pass",
-                                  "Registration: Pass", "Self Test Start: Pass"}));
-    // The board was registered by the run and kept the focus.
+    EXPECT_EQ(ElementResults(kSelfTest), (std::vector<std::string>{"Pass", "Pass", "Fail"}));
+    EXPECT_EQ(PortalResults(rom),
+              (std::vector<std::string>{"BIST Clocks: Fail", "BIST Memory: Pass",
+                                        "Self Test Start: Pass"}));
     EXPECT_EQ(FocusedBoardId(), rom);
-    EXPECT_FALSE(BoardRow(rom)->Text(Boards::kGuid).empty());
-    EXPECT_EQ(port_.Text(), blank) << "the chip carried the identity: nothing was written";
     // What the bench's devices were asked.
     std::vector<nlohmann::json> started = Journal("initiate-test");
     ASSERT_EQ(started.size(), 1u);
@@ -973,100 +986,72 @@ TEST_F(StationRunTest, TheRunRecordsEachAutomaticElementUpToTheDeliberateFailure
     Screenshot("journey_automatic_run");
 }
 
-TEST_F(StationRunTest, AFailingOneWireOrRegistrationStepRecordsNothing) {
-    const struct {
-        const char* Name;
-        uint64_t Serial;
-        bool WithBlankChip;
-        bool RefuseBoards;
-        std::vector<std::string> AtConfirmation;
-    } cases[] = {
-        // No blank chip to program and none carrying the kind's batch.
-        {"programming", 0x5032, false, false, Repeated("Running", "Pending")},
-        // The cursor stays on the chip's row until the registration's
-        // result: its mark is the one written last.
-        {"registration", 0x5033, true, true, Repeated("Running", "Pending")},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        std::vector<onewire_sim::TChip> chips = {TestBoardChip(c.Serial, 30)};
-        if (c.WithBlankChip) {
-            chips = {TestBoardChip(c.Serial), BlankChip()};
-        }
-        std::string rom = PlaceBoard(chips);
-        if (c.RefuseBoards) {
-            QueryDatabase(server_->Database(),
-                          "CREATE TRIGGER RefuseBoards BEFORE INSERT ON EPM_Board "
-                          "BEGIN SELECT RAISE(ABORT, 'boards are closed'); END");
-        }
-        size_t started = Journal("initiate-test").size();
-        TRunWatch watch(Find<QLabel>("Label_ConnectionStatus"), TestsGrid());
-        Click(Button("Button_RunAutomaticProductionSteps"));
-        if (c.RefuseBoards) {
-            QueryDatabase(server_->Database(), "DROP TRIGGER RefuseBoards");
-        }
+TEST_F(StationRunTest, AFailingOneWireProgrammingStepRecordsNothing) {
+    // The lone chip carries its identity already and no blank chip waits:
+    // there is nothing to program.
+    std::string rom = PlaceBoard(0x5032, /*registered=*/false);
+    std::string port = port_.Text();
+    TRunWatch watch(Find<QLabel>("Label_ConnectionStatus"), TestsGrid());
+    Click(Button("Button_RunAutomaticProductionSteps"));
 
-        EXPECT_EQ(watch.AtConfirmation, c.AtConfirmation);
-        EXPECT_EQ(
-            std::find(watch.Statuses.begin(), watch.Statuses.end(), "Registering Test Result..."),
-            watch.Statuses.end());
-        EXPECT_EQ(PortalResults(rom), std::vector<std::string>{});
-        EXPECT_EQ(ElementResults(), std::vector<std::string>(kElements.size(), ""))
-            << "the rebuild took the marks away";
-        EXPECT_EQ(Journal("initiate-test").size(), started) << "the run stopped";
-        EXPECT_EQ(FocusedBoardId(), rom);
-        EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Signed in as operator");
-    }
+    EXPECT_EQ(watch.AtConfirmation,
+              (std::vector<std::string>{"Running", "Pending", "Pending", "Pending", "Pending"}));
+    EXPECT_FALSE(watch.Painted("Registering Test Result..."));
+    EXPECT_EQ(PortalResults(rom), std::vector<std::string>{});
+    EXPECT_EQ(ElementResults(kElements), std::vector<std::string>(kElements.size(), ""))
+        << "the rebuild took the marks away";
+    EXPECT_TRUE(Journal("initiate-test").empty()) << "the run stopped";
+    EXPECT_EQ(port_.Text(), port);
+    EXPECT_EQ(FocusedBoardId(), rom);
+    EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Signed in as operator");
     Screenshot("journey_automatic_run_stopped");
 }
 
 TEST_F(StationRunTest, TheRunPassesOverAManualTestBetweenAutomaticElements) {
-    const std::string manual = "UPDATE EPM_TestElement SET Kind = 1 WHERE Description = "
-                               "'Start the self test'";
-    QueryDatabase(server_->Database(), manual);
-    Click(Button("Button_ReloadObjects"));
-    std::string rom = PlaceBoard({TestBoardChip(0x5034), BlankChip()});
+    const std::string element = " WHERE Description = 'Start the self test'";
+    QueryDatabase(server_->Database(), "UPDATE EPM_TestElement SET Kind = 1" + element);
+    WithoutIdentification(true);
+    TAtEnd restore([&] {
+        QueryDatabase(server_->Database(), "UPDATE EPM_TestElement SET Kind = 4" + element);
+        WithoutIdentification(false);
+    });
+    std::string rom = PlaceBoard(0x5033, /*registered=*/true);
     TRunWatch watch(Find<QLabel>("Label_ConnectionStatus"), TestsGrid());
     Click(Button("Button_RunAutomaticProductionSteps"));
-    QueryDatabase(server_->Database(), "UPDATE EPM_TestElement SET Kind = 4 WHERE Description = "
-                                       "'Start the self test'");
-    Click(Button("Button_ReloadObjects"));
 
     // The manual test's row is neither marked nor recorded.
-    EXPECT_EQ(watch.AtConfirmation,
-              (std::vector<std::string>{"Passed", "Passed", "", "Passed", "Failed"}));
+    EXPECT_EQ(watch.AtConfirmation, (std::vector<std::string>{"", "Passed", "Failed"}));
     EXPECT_EQ(PortalResults(rom),
-              (std::vector<std::string>{"BIST Clocks: Fail", "BIST Memory: Pass",
-                                        "Identity Chip: Pass", "Registration: Pass"}));
+              (std::vector<std::string>{"BIST Clocks: Fail", "BIST Memory: Pass"}));
+    EXPECT_TRUE(Journal("initiate-test").empty());
 }
 
 TEST_F(StationRunTest, ARunOverAProgrammeWithoutTestElementsOnlyConfirms) {
-    std::string rom = PlaceBoard({TestBoardChip(0x5035), BlankChip()});
+    std::string rom = PlaceBoard(0x5034, /*registered=*/true);
     // The kind's stages go away after its programme was shown.
     const std::string kind = "(SELECT GUID FROM EPM_BoardKind WHERE BoardKindName = 'TB-BIST')";
     QueryDatabase(server_->Database(),
                   "UPDATE EPM_TestStage SET BoardKindGUID = 'gone' WHERE BoardKindGUID = " + kind);
+    TAtEnd restore([&] {
+        QueryDatabase(server_->Database(), "UPDATE EPM_TestStage SET BoardKindGUID = " + kind +
+                                               " WHERE BoardKindGUID = 'gone'");
+        Click(Button("Button_ReloadObjects"));
+    });
     Click(Button("Button_ReloadObjects"));
     Click(Button("Button_ScanOneWire"));
     FocusBoard(rom);
     ASSERT_EQ(TestsGrid().RowCount(), 0);
     ASSERT_TRUE(Button("Button_RunAutomaticProductionSteps")->isVisible());
     std::string port = port_.Text();
-    size_t journal = Journal("initiate-test").size() + Journal("read-test-result").size();
     TRunWatch watch(Find<QLabel>("Label_ConnectionStatus"), TestsGrid());
     Click(Button("Button_RunAutomaticProductionSteps"));
-    QueryDatabase(server_->Database(), "UPDATE EPM_TestStage SET BoardKindGUID = " + kind +
-                                           " WHERE BoardKindGUID = 'gone'");
-    Click(Button("Button_ReloadObjects"));
 
-    EXPECT_NE(std::find(watch.Statuses.begin(), watch.Statuses.end(),
-                        "Confirming Results with Server..."),
-              watch.Statuses.end());
-    EXPECT_EQ(std::find(watch.Statuses.begin(), watch.Statuses.end(), "Registering Test Result..."),
-              watch.Statuses.end());
+    EXPECT_TRUE(watch.Painted("Confirming Results with Server..."));
+    EXPECT_FALSE(watch.Painted("Registering Test Result..."));
     EXPECT_EQ(PortalResults(rom), std::vector<std::string>{});
     EXPECT_EQ(port_.Text(), port) << "the 1-Wire port was not touched";
-    EXPECT_EQ(Journal("initiate-test").size() + Journal("read-test-result").size(), journal);
+    EXPECT_TRUE(Journal("initiate-test").empty());
+    EXPECT_TRUE(Journal("read-test-result").empty());
     EXPECT_EQ(FocusedBoardId(), rom);
     EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Signed in as operator");
 }

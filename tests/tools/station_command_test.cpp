@@ -1,8 +1,7 @@
 // ostrel-tool station run as a user runs it: against a real epm-server with
 // the demonstration factory, the demonstration bench whose board chain names
-// a TB-BIST test board, and a simulated 1-Wire port carrying its identity
-// chip. The BIST device reports a pass for its memory and a deliberate
-// failure for its clocks.
+// a board of the demonstration factory, and a simulated 1-Wire port carrying
+// its identity chip and a blank one.
 #include "platform/onewire/port_state.h"
 #include "platform/onewire/rom_code.h"
 #include "tests/platform/fpga/bench_test_support.h"
@@ -11,14 +10,13 @@
 #include "tests/support/program.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 
 namespace ostrel::testing {
 namespace {
-
-constexpr uint64_t kBlankSerial = 0x6041;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -33,29 +31,31 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class StationCommandTest : public DemoPortalSuite {
 protected:
-    // The demonstration bench with a TB-BIST board of batch AB-0000031 as
-    // the board chain's main board; the port carries its chip and a blank
-    // one.
-    std::string PlaceBoard(uint64_t serial, const char* clockResult = "2") {
+    // The demonstration bench whose board chain names the board of the
+    // identity chip as its main board, of the kind and batch (hexadecimal)
+    // given; the port carries that chip and a blank one.
+    std::string PlaceBoard(uint64_t serial, const char* kind, int32_t batch) {
         onewire_sim::TChip chip =
-            ChipWithRecord(onewire_sim::kFamilyDs2406, serial, "TB-BIST", 31, 1);
+            ChipWithRecord(onewire_sim::kFamilyDs2406, serial, kind, batch, 1);
         onewire_sim::TPortState state;
-        state.Chips = {chip, onewire_sim::NewChip(onewire_sim::kFamilyDs2406, kBlankSerial)};
+        state.Chips = {chip, onewire_sim::NewChip(onewire_sim::kFamilyDs2406, serial + 0x1000)};
         port_.Save(state);
         std::string rom = onewire_sim::RomText(chip.Rom);
+        char batchText[16];
+        std::snprintf(batchText, sizeof batchText, "%X", static_cast<unsigned>(batch));
         std::ifstream file(OSTREL_DEMO_BENCH);
         nlohmann::json bench = nlohmann::json::parse(file);
         bench["boards"][0]["boardChain"][0]["parameters"]["QuendleConfiguration"] =
-            "UniqueId_QL=" + rom + "|ClassId_QL=TB-BIST|BatchId_QL=1F|VendorId_QL=1|PlugInCount=0";
-        bench["boards"][1]["boardChain"][0]["testResults"]["2"] = std::stoi(clockResult);
+            "UniqueId_QL=" + rom + "|ClassId_QL=" + kind + "|BatchId_QL=" + batchText +
+            "|VendorId_QL=1|PlugInCount=0";
         bench_.WriteBench(bench.dump());
         return rom;
     }
-    TProcessResult Run(std::vector<std::string> extra = {}, const std::string& user = "operator") {
+    TProcessResult Run(std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"station",          "run",    "--portal",
-                                         server_->Address(), "--user", user};
+                                         server_->Address(), "--user", "operator"};
         args.insert(args.end(), extra.begin(), extra.end());
-        return RunOstrelTool(args, server_->Password(user) + "\n");
+        return RunOstrelTool(args, server_->Password("operator") + "\n");
     }
     std::vector<std::string> PortalResults(const std::string& uniqueId) {
         return Lines(QueryDatabase(
@@ -76,48 +76,58 @@ protected:
     TTemporaryPort port_;
 };
 
-TEST_F(StationCommandTest, TheDemonstrationRunStopsAtTheDeliberateFailure) {
-    std::string rom = PlaceBoard(0x6031);
-    TProcessResult run = Run();
-    EXPECT_EQ(run.ExitCode, 1) << run.Err;
-    EXPECT_EQ(Lines(run.Out), (std::vector<std::string>{
-                                  "1\t1\tOneWireProg\tProgram the identity chip\tPassed",
-                                  "1\t2\tBoardRegistration\tRegister the board\tPassed",
-                                  "2\t1\tTestInitiation\tStart the self test\tPassed",
-                                  "2\t2\tRecordTestResults\tMemory result\tPassed",
-                                  "2\t3\tRecordTestResults\tClock result\tFailed",
-                                  "summary: 4 passed, 1 failed",
-                              }));
-    EXPECT_EQ(
-        PortalResults(rom),
-        (std::vector<std::string>{"BIST Clocks: Fail", "BIST Memory: Pass", "Identity Chip: Pass",
-                                  "Registration: Pass", "Self Test Start: Pass"}));
-    ASSERT_EQ(Journal("initiate-test").size(), 1u);
-    EXPECT_EQ(Journal("initiate-test")[0]["designator"], "BIST");
-    std::vector<nlohmann::json> read = Journal("read-test-result");
-    ASSERT_EQ(read.size(), 2u);
-    EXPECT_EQ(read[0]["test"], 1);
-    EXPECT_EQ(read[1]["test"], 2);
-}
-
-TEST_F(StationCommandTest, ARunWhoseElementsAllPassEndsWithZero) {
-    std::string rom = PlaceBoard(0x6032, /*clockResult=*/"1");
-    // The password from a file this time.
+TEST_F(StationCommandTest, AQuendleBoardsProgrammeRunsToItsEnd) {
+    std::string rom = PlaceBoard(0x6031, "QB-KX2", 12);
+    // The password from a file this time, the board named.
     std::filesystem::path file = bench_.Folder() / "password";
     std::ofstream(file) << server_->Password("operator") << "\n";
     TProcessResult run =
         RunOstrelTool({"station", "run", "--portal", server_->Address(), "--user", "operator",
                        "--password-file", file.string(), "--board", rom});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
-    std::vector<std::string> lines = Lines(run.Out);
-    ASSERT_EQ(lines.size(), 6u) << run.Out;
-    EXPECT_EQ(lines[4], "2\t3\tRecordTestResults\tClock result\tPassed");
-    EXPECT_EQ(lines[5], "summary: 5 passed, 0 failed");
-    EXPECT_EQ(PortalResults(rom).size(), 5u);
+    EXPECT_EQ(Lines(run.Out), (std::vector<std::string>{
+                                  "1\t1\tOneWireProg\tProgram the identity chip\tPassed",
+                                  "1\t2\tBoardRegistration\tRegister the board\tPassed",
+                                  "2\t1\tDownload\tConfigure the FPGA\tPassed",
+                                  "2\t2\tDownload\tLoad the monitor\tPassed",
+                                  "2\t3\tDownload\tProgram the CPLD\tPassed",
+                                  "summary: 5 passed, 0 failed",
+                              }))
+        << run.Err;
+    EXPECT_EQ(PortalResults(rom),
+              (std::vector<std::string>{"FPGA Configuration: Pass", "FPGA Configuration: Pass",
+                                        "FPGA Configuration: Pass", "Identity Chip: Pass",
+                                        "Registration: Pass"}));
+    // The downloads on the bench.
+    std::vector<std::string> programmed;
+    for (const nlohmann::json& record : Journal("program")) {
+        EXPECT_EQ(record["programmed"], true) << record.dump();
+        programmed.push_back(record["designator"].get<std::string>());
+    }
+    EXPECT_EQ(programmed, (std::vector<std::string>{"KX2", "CPLD"}));
+    ASSERT_FALSE(Journal("memory").empty());
+    EXPECT_EQ(Journal("memory")[0]["designator"], "MCU");
+}
+
+TEST_F(StationCommandTest, TheTestBoardsRunStopsAtItsRegistration) {
+    // With the blank chip beside it, the test board's chip is the adapter's
+    // own: the blank chip takes the identity, and no board is left on the
+    // port to register.
+    std::string rom = PlaceBoard(0x6032, "TB-BIST", 31);
+    TProcessResult run = Run();
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_EQ(Lines(run.Out), (std::vector<std::string>{
+                                  "1\t1\tOneWireProg\tProgram the identity chip\tRunning",
+                                  "1\t2\tBoardRegistration\tRegister the board\tRunning",
+                                  "summary: 0 passed, 1 failed",
+                              }))
+        << run.Err;
+    EXPECT_EQ(PortalResults(rom), std::vector<std::string>{});
+    EXPECT_TRUE(Journal("initiate-test").empty()) << "the run stopped";
 }
 
 TEST_F(StationCommandTest, ARefusedRegistrationRecordsNothing) {
-    std::string rom = PlaceBoard(0x6033);
+    std::string rom = PlaceBoard(0x6033, "QB-KX2", 12);
     QueryDatabase(server_->Database(), "CREATE TRIGGER RefuseBoards BEFORE INSERT ON EPM_Board "
                                        "BEGIN SELECT RAISE(ABORT, 'boards are closed'); END");
     TProcessResult run = Run();
@@ -129,11 +139,11 @@ TEST_F(StationCommandTest, ARefusedRegistrationRecordsNothing) {
                                   "summary: 0 passed, 1 failed",
                               }));
     EXPECT_EQ(PortalResults(rom), std::vector<std::string>{});
-    EXPECT_TRUE(Journal("initiate-test").empty());
+    EXPECT_TRUE(Journal("program").empty());
 }
 
 TEST_F(StationCommandTest, AProgrammeWithoutTestElementsOnlyConfirms) {
-    std::string rom = PlaceBoard(0x6034);
+    std::string rom = PlaceBoard(0x6034, "TB-BIST", 31);
     const std::string kind = "(SELECT GUID FROM EPM_BoardKind WHERE BoardKindName = 'TB-BIST')";
     QueryDatabase(server_->Database(),
                   "UPDATE EPM_TestStage SET BoardKindGUID = 'gone' WHERE BoardKindGUID = " + kind);
@@ -149,7 +159,7 @@ TEST_F(StationCommandTest, AProgrammeWithoutTestElementsOnlyConfirms) {
 }
 
 TEST_F(StationCommandTest, UsageSignInAndMissingBoards) {
-    PlaceBoard(0x6035);
+    PlaceBoard(0x6035, "TB-BIST", 31);
     const struct {
         const char* Name;
         std::vector<std::string> Args;
