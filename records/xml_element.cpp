@@ -98,9 +98,9 @@ uint8_t TXMLElement::OptionsOf(const TXMLNode& node) {
 TXMLNode* TXMLElement::AddChildNode(TXMLNode& parent, TXMLNodeKind kind, std::string_view nameText,
                                     std::string_view text) const {
     TXMLNode* child = tree_->NewNode(kind, OptionsOf(parent));
-    tree_->SetNameText(*child, nameText);
+    const uint64_t nameBit = tree_->SetNameText(*child, nameText);
     tree_->SetText(*child, text);
-    tree_->AppendChild(parent, child);
+    tree_->AppendChild(parent, child, nameBit);
     return child;
 }
 
@@ -168,6 +168,11 @@ TXMLElement* TXMLElement::AddChild(std::string_view nameText, std::string_view t
 
 TXMLNode* TXMLElement::SetChildTextNode(TXMLNode& parent, std::string_view nameText,
                                         std::string_view text) const {
+    // Records write each field once: the search is mostly known to find
+    // nothing without looking at the children.
+    if (!tree_->MayHoldChild(parent, tree_->ChildNameBit(nameText))) {
+        return AddChildNode(parent, TXMLNodeKind::Element, nameText, text);
+    }
     if (TXMLNode* child = FindChildNode(parent, nameText)) {
         tree_->SetText(*child, text);
         return child;

@@ -15,7 +15,6 @@ void AppendEscapedXmlText(std::string& out, std::string_view text);
 // is narrowed in one pass into out's own memory.
 void AssignUtf8(std::string& out, std::u16string_view text);
 
-
 // Appends an element holding text: "<openTag>text</name>" with the text
 // escaped, or "<openTag />" when the text is empty. openTag is the name with
 // whatever attribute text the element shows.

@@ -103,6 +103,11 @@ const TXMLTreeStorage::TNameSlot& TXMLTreeStorage::Intern(std::string_view nameT
     if (2 * (nameCount_ + 1) > names_.size()) {
         GrowNames();
     }
+    if (const TNameSlot& last = names_[lastName_];
+        last.Text != nullptr && last.Size == nameText.size() &&
+        std::memcmp(last.Text, nameText.data(), nameText.size()) == 0) {
+        return last;
+    }
     const uint32_t hash = HashText(nameText);
     const size_t mask = names_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -113,19 +118,26 @@ const TXMLTreeStorage::TNameSlot& TXMLTreeStorage::Intern(std::string_view nameT
             const bool typesOnly =
                 blank != std::string_view::npos &&
                 TXMLAttributes::HoldsOnlyTypeAttributes(nameText.substr(blank + 1));
+            std::string_view local = nameText.substr(0, blank);
+            if (const size_t colon = local.find(':'); colon != std::string_view::npos) {
+                local.remove_prefix(colon + 1);
+            }
             slot = {stored.empty() ? "" : stored.data(), CheckedSize(stored.size()), hash,
-                    typesOnly};
+                    typesOnly, uint64_t{1} << (HashText(local) & 63)};
             ++nameCount_;
+            lastName_ = i;
             return slot;
         }
         if (slot.Hash == hash && slot.Size == nameText.size() &&
             std::memcmp(slot.Text, nameText.data(), nameText.size()) == 0) {
+            lastName_ = i;
             return slot;
         }
     }
 }
 
 void TXMLTreeStorage::GrowNames() {
+    lastName_ = 0;
     std::vector<TNameSlot> old = std::move(names_);
     names_.assign(old.empty() ? kFirstNameSlots : 2 * old.size(), TNameSlot{});
     const size_t mask = names_.size() - 1;
@@ -140,21 +152,27 @@ void TXMLTreeStorage::GrowNames() {
     }
 }
 
-void TXMLTreeStorage::SetNameText(TXMLNode& node, std::string_view nameText) {
+uint64_t TXMLTreeStorage::ChildNameBit(std::string_view nameText) {
+    return nameText.empty() ? ~uint64_t{0} : Intern(nameText).LocalNameBit;
+}
+
+uint64_t TXMLTreeStorage::SetNameText(TXMLNode& node, std::string_view nameText) {
     if (nameText.empty()) {
         node.NameText = "";
         node.NameSize = 0;
         node.NameTextSize = 0;
-        return;
+        return ~uint64_t{0};
     }
     const TNameSlot& slot = Intern(nameText);
     node.NameText = slot.Text;
     node.NameTextSize = slot.Size;
     node.NameSize = static_cast<uint32_t>(std::min(nameText.find(' '), nameText.size()));
     node.TypeAttributesOnly = slot.TypeAttributesOnly;
+    return slot.LocalNameBit;
 }
 
 void TXMLTreeStorage::Rename(TXMLNode& node, std::string_view name) {
+    namesChanged_ = true;
     ParsedAttributes(node);
     SetNameText(node, name);
 }
@@ -223,7 +241,9 @@ void TXMLTreeStorage::ReplaceAttributes(TXMLNode& node, TXMLAttributes* set) {
     }
 }
 
-void TXMLTreeStorage::AppendChildren(TXMLNode& parent, TXMLNode* const* children, size_t count) {
+void TXMLTreeStorage::AppendChildren(TXMLNode& parent, TXMLNode* const* children, size_t count,
+                                     uint64_t nameBits) {
+    static_assert(sizeof(TXMLNode*) == sizeof(uint64_t), "a child slot holds the name bits");
     if (count == 0) {
         return;
     }
@@ -233,13 +253,19 @@ void TXMLTreeStorage::AppendChildren(TXMLNode& parent, TXMLNode* const* children
         size_t capacity =
             count == 1 ? std::max(kFirstChildCapacity, 2 * size_t{parent.ChildCapacity}) : needed;
         capacity = std::max(capacity, needed);
-        auto** grown = static_cast<TXMLNode**>(texts_.Allocate(capacity * sizeof(TXMLNode*)));
+        auto** grown =
+            static_cast<TXMLNode**>(texts_.Allocate((capacity + 1) * sizeof(TXMLNode*))) + 1;
+        uint64_t bits = 0;
         if (parent.ChildCount > 0) {
             std::memcpy(grown, parent.Children, parent.ChildCount * sizeof(TXMLNode*));
+            bits = ChildNameBits(parent);
         }
+        std::memcpy(grown - 1, &bits, sizeof bits);
         parent.Children = grown;
         parent.ChildCapacity = CheckedSize(capacity);
     }
+    const uint64_t bits = ChildNameBits(parent) | nameBits;
+    std::memcpy(parent.Children - 1, &bits, sizeof bits);
     std::memcpy(parent.Children + parent.ChildCount, children, count * sizeof(TXMLNode*));
     parent.ChildCount = static_cast<uint32_t>(needed);
 }

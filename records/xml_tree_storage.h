@@ -9,6 +9,8 @@
 #include "records/xml_text_arena.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +34,17 @@ public:
 
     // The part of nameText before its first blank becomes the name, the rest
     // the attribute text. The text is stored once per distinct name text.
-    void SetNameText(TXMLNode& node, std::string_view nameText);
+    // Returns the name's bit (see ChildNameBit).
+    uint64_t SetNameText(TXMLNode& node, std::string_view nameText);
+    // A bit standing for the local name (after the first ":") of the element
+    // name of nameText; every bit for an empty name text. An element's child
+    // list notes the bits of the children added to it, so that a child
+    // search can tell at once that no child has a name.
+    uint64_t ChildNameBit(std::string_view nameText);
+    // False when no child of parent can match a name of that bit.
+    bool MayHoldChild(const TXMLNode& parent, uint64_t bit) const {
+        return parent.ChildCount > 0 && (namesChanged_ || (ChildNameBits(parent) & bit) != 0);
+    }
     // node takes the name text of another node of the tree.
     static void ShareNameText(TXMLNode& node, const TXMLNode& from) {
         node.NameText = from.NameText;
@@ -41,7 +53,8 @@ public:
         node.TypeAttributesOnly = from.TypeAttributesOnly;
     }
     // A new name for an element that keeps its attributes: attribute text is
-    // parsed into a set first.
+    // parsed into a set first. The child name bits of the tree no longer
+    // hold from then on (a renamed node's parent is not known here).
     void Rename(TXMLNode& node, std::string_view name);
     void SetText(TXMLNode& node, std::string_view text);
     void AppendText(TXMLNode& node, std::string_view text);
@@ -52,11 +65,16 @@ public:
     // Replaces node's attributes by set (owned from then on; may be null).
     void ReplaceAttributes(TXMLNode& node, TXMLAttributes* set);
 
-    void AppendChild(TXMLNode& parent, TXMLNode* child) { AppendChildren(parent, &child, 1); }
+    // Appends a child whose name has the bits given.
+    void AppendChild(TXMLNode& parent, TXMLNode* child, uint64_t nameBits) {
+        AppendChildren(parent, &child, 1, nameBits);
+    }
     // Appends count children at once (none: nothing changes, no children
     // list is made); a list made here holds exactly the children it has, a
-    // list grown one child at a time doubles.
-    void AppendChildren(TXMLNode& parent, TXMLNode* const* children, size_t count);
+    // list grown one child at a time doubles. Without the bits of their
+    // names, a search looks at every child.
+    void AppendChildren(TXMLNode& parent, TXMLNode* const* children, size_t count,
+                        uint64_t nameBits = ~uint64_t{0});
 
     // Frees the whole tree below root as the root goes; nothing needs
     // freeing one by one when no element and no attribute set was made.
@@ -76,7 +94,16 @@ private:
         uint32_t Size;
         uint32_t Hash;
         bool TypeAttributesOnly;
+        uint64_t LocalNameBit;
     };
+
+    // The bits of a child list's names are kept in the slot before its
+    // first child.
+    static uint64_t ChildNameBits(const TXMLNode& parent) {
+        uint64_t bits;
+        std::memcpy(&bits, parent.Children - 1, sizeof bits);
+        return bits;
+    }
 
     const TNameSlot& Intern(std::string_view nameText);
     void GrowNames();
@@ -91,6 +118,9 @@ private:
     // Elements (other than the root's) and attribute sets alive in the tree.
     size_t elementsMade_ = 0;
     size_t attributeSets_ = 0;
+    // The slot found last: a record writes a name twice, to search and to add.
+    size_t lastName_ = 0;
+    bool namesChanged_ = false;
     std::string conversion_;
 };
 

@@ -70,6 +70,34 @@ TEST(XmlElementTest, ChildLookupByLocalOrFullName) {
     EXPECT_FALSE(root->HasValue("y:Item"));
 }
 
+TEST(XmlElementTest, SettingAChildTextFindsTheChildHoweverItCame) {
+    TOwned<TXMLElement> root = MakeOwned<TXMLElement>("R");
+    root->AddChild("ns1:GUID", "prefixed");
+    root->AddComment("remark");
+    TXMLElement* parsed = root->AddChild("Placeholder");
+    testing::ParseXmlInto(*parsed, "<List><item>1</item></List>");
+    // More names than the bits that stand for them.
+    for (int i = 0; i < 150; ++i) {
+        root->SetChildText("f" + std::to_string(i), "first");
+    }
+    const int count = root->ChildCount();
+    root->SetChildText("GUID", "by local name");
+    root->SetChildText("List", "renamed by parsing");
+    root->SetChildText("f149 xsi:type=\"xsd:string\"", "again");
+    for (int i = 0; i < 149; ++i) {
+        root->SetChildText("f" + std::to_string(i), "again");
+    }
+    EXPECT_EQ(root->ChildCount(), count);
+    EXPECT_EQ(root->ChildText("ns1:GUID"), "by local name");
+    EXPECT_EQ(parsed->Name(), "List");
+    EXPECT_EQ(parsed->Text(), "renamed by parsing");
+    EXPECT_EQ(root->CountChildren("f7"), 1);
+    EXPECT_EQ(root->ChildText("f0"), "again");
+    EXPECT_EQ(root->ChildText("f149"), "again");
+    root->SetChildText("other:GUID", "a new child");
+    EXPECT_EQ(root->ChildCount(), count + 1);
+}
+
 TEST(XmlElementTest, LocalNamesAreTakenAfterTheFirstColonOnly) {
     struct Case {
         const char* ChildName;
