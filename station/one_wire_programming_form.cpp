@@ -84,7 +84,8 @@ TOneWireProgrammingForm::TOneWireProgrammingForm(TOneWireManager& oneWireManager
 TOneWireProgrammingForm::~TOneWireProgrammingForm() {
     // The children go after this destructor has run; what they signal while
     // they go must not reach this dialog.
-    for (QObject* sender : std::initializer_list<QObject*>{scanEdit_, boardKinds_, vendorCode_}) {
+    for (QObject* sender :
+         std::initializer_list<QObject*>{scanEdit_, boardKinds_, batches_, vendorCode_}) {
         sender->disconnect(this);
     }
 }

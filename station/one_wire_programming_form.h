@@ -73,8 +73,7 @@ public:
     HResult RefreshTestDetails() override { return S_OK; }
 
     TProductionBoardsFrame* BoardsFrame() const { return boardsFrame_; }
-    // The chips of the latest read; null before the first.
-    const TOneWireChain* Chain() const { return chain_.get(); }
+    // The latest read found devices on the adapter.
     bool DevicesRead() const { return devicesRead_; }
     // Fires one second after the last change of the scan edit.
     const TClockTimer& Timer_ScannedBarcode() const { return scannedBarcode_; }
