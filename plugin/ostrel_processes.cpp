@@ -5,6 +5,7 @@
 #include "plugin/command_launcher.h"
 #include "plugin/host_references.h"
 #include "plugin/ostrel_commands.h"
+#include "production/ostrel.h"
 #include "station/board_information_form.h"
 
 #include <QWidget>
@@ -50,9 +51,10 @@ TStateHandler ForwardState(TStateOperation operation) {
 }
 
 // The dialog has no owner; the host's main window still stands above it as
-// the owner of every plug-in window.
+// the owner of every plug-in window. It shares the production controller
+// with the test station and is freed when it closes.
 void RunConfigure(ICommandContext*, const WideString&) {
-    TBoardInformationForm dialog(nullptr);
+    TBoardInformationForm dialog(HostClient(), OstrelInstance(), /*owner=*/nullptr);
     auto* owner = static_cast<QWidget*>(OwnerWindow());
     if (QWindow* ownerWindow = owner ? owner->window()->windowHandle() : nullptr) {
         dialog.winId();

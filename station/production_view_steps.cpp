@@ -100,8 +100,12 @@ bool ReadScannedBoards(TOstrel& controller, TBandedTreeGrid& boards, QLabel& sta
         controller.FillScannedBoardsGrid(boards);
     }
     ShowProgress(status, "Retrieving Board Details from Server...");
-    controller.LoadRegisteredBoards();
-    controller.MergeRegisteredBoards(boards);
+    // Without a signed-in operator the server is not asked, and the
+    // controller still holds the registered boards of an earlier scan: they
+    // must not show as the server's word about these boards.
+    if (controller.LoadRegisteredBoards()) {
+        controller.MergeRegisteredBoards(boards);
+    }
     return true;
 }
 

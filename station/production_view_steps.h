@@ -45,9 +45,9 @@ void PaintPending();
 bool SignInIfNeeded(IClient* client, QLabel& status, const std::function<void()>& refresh);
 
 // Reads the host's board chain ("Reading from Quendle..."); when that found
-// boards, fills the boards grid with them and merges the server's records of
-// them into it ("Retrieving Board Details from Server..."). False when the
-// chain gave no boards.
+// boards, fills the boards grid with them and, when the server could be
+// asked, merges its records of them into it ("Retrieving Board Details from
+// Server..."). False when the chain gave no boards.
 bool ReadScannedBoards(TOstrel& controller, TBandedTreeGrid& boards, QLabel& status);
 
 // Loads the picture of the named record into the picture box. A name

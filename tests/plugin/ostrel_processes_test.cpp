@@ -4,6 +4,9 @@
 #include "tests/plugin/recording_objects.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -51,6 +54,31 @@ TEST_F(OstrelProcessesTest, ConfigureOpensTheBoardInformationDialogWhateverTheCa
         EXPECT_EQ(dialogCaptions, std::vector<std::string>{"Registered Board Information"});
         EXPECT_EQ(host.Client().CommandTarget->Updates, updatesBefore + 1);
     }
+}
+
+TEST_F(OstrelProcessesTest, ConfigureOpensTheDialogWithoutOwnerAndFreesItOnEscape) {
+    QPointer<QDialog> opened;
+    std::string className;
+    bool hadParent = true;
+    int result = -1;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (modal == nullptr || opened) {
+            return;
+        }
+        opened = modal;
+        className = modal->metaObject()->className();
+        hadParent = modal->parent() != nullptr;
+        QObject::connect(modal, &QDialog::finished, [&](int code) { result = code; });
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    closer.start(0);
+    EXPECT_EQ(launcher->LaunchCommand(u"configure", u"", 0, nullptr), S_OK);
+    EXPECT_EQ(className, "ostrel::TBoardInformationForm");
+    EXPECT_FALSE(hadParent);
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_TRUE(opened.isNull()) << "the dialog is freed when it closes";
 }
 
 TEST_F(OstrelProcessesTest, HostProcessRunReachesTheLauncher) {

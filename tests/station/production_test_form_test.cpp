@@ -3,7 +3,6 @@
 #include "api/host/notification_objects.h"
 #include "production/ostrel.h"
 #include "station/banded_tree_grid.h"
-#include "station/board_information_form.h"
 #include "station/form_widgets.h"
 #include "station/grid_view.h"
 #include "station/picture_box.h"
@@ -352,13 +351,6 @@ TEST_F(ProductionTestFormTest, SigningOutClearsTheGridsAndThePicture) {
         }
         EXPECT_EQ(picture->HasPicture(), !test.Clears);
     }
-}
-
-TEST(BoardInformationFormTest, IsTheRegisteredBoardInformationDialog) {
-    TBoardInformationForm dialog;
-    EXPECT_EQ(dialog.windowTitle().toStdString(), "Registered Board Information");
-    EXPECT_EQ(dialog.size(), QSize(1221, 890));
-    EXPECT_EQ(dialog.parent(), nullptr);
 }
 
 } // namespace
