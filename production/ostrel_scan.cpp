@@ -133,6 +133,11 @@ void TOstrel::AddScannedBoard(const std::string& uniqueId, const std::string& cl
         BoardModelBatchNumber(classId, static_cast<int64_t>(HexTextValue(batchText)));
     std::string batchName = batchNumber != 0 ? BatchName(batchNumber) : batchText;
     ComPtr<IEPM_Board> board = NewBoard();
+    if (!board) {
+        // Only the portal cache library makes records.
+        throw EStatusError(E_POINTER, "no record for the board " + uniqueId +
+                                          ": the portal cache library is not available");
+    }
     CheckStatus(board->SetBoardKindName(WideString::FromUtf8(classId)));
     CheckStatus(board->SetBoardBatchName(WideString::FromUtf8(batchName)));
     CheckStatus(board->SetUniqueID(WideString::FromUtf8(uniqueId)));

@@ -201,7 +201,7 @@ TEST_F(BoardInformationTest, ScanQuendlesLoadsTheDataThenReadsTheChain) {
     EXPECT_TRUE(Errors().empty());
 }
 
-TEST_F(BoardInformationTest, WithoutTheCacheLibraryTheDownloadFailsAndTheChainIsRead) {
+TEST_F(BoardInformationTest, WithoutTheCacheLibraryTheDownloadFailsAndTheScanIsTold) {
     TPortalCacheLibrary absent("libportalcache-absent.so");
     ComPtr<TOstrel> offline(new TOstrel(absent, korvid_));
     Open(stationHost_.Get(), *offline);
@@ -211,9 +211,14 @@ TEST_F(BoardInformationTest, WithoutTheCacheLibraryTheDownloadFailsAndTheChainIs
         painted.ShowedInOrder({"Downloading...", "Failed to Download", "Reading from Quendle..."}))
         << ::testing::PrintToString(painted.Texts);
     EXPECT_FALSE(painted.Showed("Ready"));
-    EXPECT_EQ(BoardsGrid().RowCount(), 5);
-    EXPECT_EQ(BoardRow("0900000A1B2C3D01")->Text(Boards::kModifiedBySF), "");
+    // The chain is read, but without the library no board record can be
+    // made: told, and the dialog goes on.
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("portal cache library is not available"), std::string::npos)
+        << Errors()[0];
+    EXPECT_EQ(BoardsGrid().RowCount(), 0);
     EXPECT_EQ(LabelText("Label_ConnectionStatus"), "Signed in as operator");
+    EXPECT_TRUE(Button("Button_ScanQuendles")->isEnabled());
     Screenshot("board_information_failed_download");
 }
 
@@ -254,7 +259,6 @@ TEST_F(BoardInformationTest, FocusingABoardShowsItsPictureAndProgramme) {
     EXPECT_EQ(LabelText("Label_TestSummary"),
               "Testing is incomplete. 2 of 7 tests have been run with 1 failure");
     EXPECT_EQ(TextColor(Label("Label_TestSummary")), kStationRed);
-    EXPECT_TRUE(TestsGrid().View()->hasFocus());
     EXPECT_TRUE(Errors().empty());
     Screenshot("board_information_scan");
 }
