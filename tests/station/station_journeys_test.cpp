@@ -1079,6 +1079,29 @@ TEST_F(StationJourneyTest, APictureFileThatIsNoPictureClearsThePicture) {
     EXPECT_TRUE(Picture()->HasPicture());
 }
 
+TEST_F(StationJourneyTest, ABoardOfAKindTheFactoryDoesNotKnowShowsNoProgramme) {
+    UseBench(StationBench("UniqueId_QL=0900000A1B2C3D01|ClassId_QL=QB-KX2|BatchId_QL=C|"
+                          "VendorId_QL=1|PlugInCount=1|PlugIn0=P0|UniqueId_P0=0900000A1B2C3F99|"
+                          "ClassId_P0=QB-ZZ9|BatchId_P0=15|VendorId_P0=1"));
+    Click(Button("Button_ScanQuendles"));
+    ASSERT_EQ(BoardsGrid().RowCount(), 2);
+    FocusBoard("0900000A1B2C3D01");
+    ASSERT_TRUE(Picture()->HasPicture());
+    const std::string summary = LabelText("Label_TestSummary");
+    ASSERT_FALSE(summary.empty());
+
+    FocusBoard("0900000A1B2C3F99");
+    EXPECT_FALSE(Picture()->HasPicture()) << "the last kind's picture stays beside the board";
+    EXPECT_EQ(LabelText("Label_Tests"), "Test Program for QB-ZZ9 [0900000A1B2C3F99]");
+    EXPECT_EQ(LabelText("Label_AssemblyBatches"), "Open QB-ZZ9 Batches");
+    EXPECT_EQ(TestsGrid().RowCount(), 0);
+    EXPECT_EQ(LabelText("Label_TestSummary"), summary);
+    EXPECT_FALSE(Find<QLabel>("Label_OpenBoardKind")->isEnabled());
+    EXPECT_FALSE(Button("Button_AddPass")->isEnabled());
+    EXPECT_TRUE(Errors().empty());
+    Screenshot("journey_unknown_board_kind");
+}
+
 // Last in the suite: the portal goes away and comes back on another port.
 TEST_F(StationJourneyTest, APortalThatStopsAnsweringLeavesTheStationWorking) {
     ScanQuendles();
