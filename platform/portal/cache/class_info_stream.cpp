@@ -173,6 +173,9 @@ void TClassInfoStreamReader::TagComplete(size_t end) {
     if (!selfClosing) {
         depth_ = depth;
     }
+    // A root that closes itself ends the answer as its end tag would: the
+    // tree reads nothing after it, so no list after it is cut out.
+    rootClosed_ = rootClosed_ || (selfClosing && depth <= 1);
 }
 
 void TClassInfoStreamReader::EndEntry(size_t end) {

@@ -79,6 +79,10 @@ TEST(ClassInfoStreamTest, ReadsWhatTheWholeTreeReads) {
          "<EPM_ClassInfo><Success>true</Success></EPM_ClassInfo>\n<Other><BoardKinds><item>"
          "<BoardKindName>late</BoardKindName></item></BoardKinds></Other>",
          true},
+        {"entries after a self-closed root are not read",
+         "<EPM_ClassInfo/>\n<Other><BoardKinds><item><BoardKindName>late</BoardKindName>"
+         "</item><item/></BoardKinds></Other>",
+         true},
         {"cut short in an entry", large.substr(0, large.size() / 2), false},
         {"an entry closed by the wrong tag",
          "<EPM_ClassInfo><BoardKinds><item><VendorID>1</VendorID></wrong></BoardKinds>"
