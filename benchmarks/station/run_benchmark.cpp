@@ -16,6 +16,7 @@
 //   (d) the processor time of the run's thread per element.
 // Medians are reported; the goal for (c) is under 2 ms.
 #include "benchmarks/bench_programme.h"
+#include "benchmarks/station/bench_sign_in.h"
 #include "board_control/memory_run_station.h"
 #include "board_control/production_run.h"
 #include "production/ostrel.h"
@@ -83,14 +84,9 @@ int Run(const std::filesystem::path& folder) {
     testing::TTemporaryPort port;
     testing::TTestServer server(folder);
     ComPtr<TOstrel> ostrel(new TOstrel());
-    ComPtr<IPortalConnection> connection = ostrel->Portal().As<IPortalConnection>();
-    WideString message;
-    if (!connection || connection->SignIn(W(server.Address()), W("operator"),
-                                          W(server.Password("operator")), &message) != S_OK) {
-        std::fprintf(stderr, "sign-in failed: %s\n", message.ToUtf8().c_str());
+    if (!SignInAndLoad(*ostrel, server)) {
         return 1;
     }
-    ostrel->LoadProductionData(1);
     std::vector<WideString> tests = AddProgramme(*ostrel, server);
 
     TMemoryRunStation station(*ostrel);

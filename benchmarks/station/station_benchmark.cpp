@@ -16,6 +16,7 @@
 //       frame's timer runs on a fake clock that is moved on at once).
 #include "api/host/client.h"
 #include "benchmarks/bench_programme.h"
+#include "benchmarks/station/bench_sign_in.h"
 #include "common/com/com_object.h"
 #include "common/testing/fake_services.h"
 #include "production/ostrel.h"
@@ -139,14 +140,9 @@ void Report(const char* what, const std::vector<double>& times) {
 int Run(const std::filesystem::path& folder) {
     testing::TTestServer server(folder);
     ComPtr<TOstrel> ostrel(new TOstrel());
-    ComPtr<IPortalConnection> connection = ostrel->Portal().As<IPortalConnection>();
-    WideString message;
-    if (!connection || connection->SignIn(W(server.Address()), W("operator"),
-                                          W(server.Password("operator")), &message) != S_OK) {
-        std::fprintf(stderr, "sign-in failed: %s\n", message.ToUtf8().c_str());
+    if (!SignInAndLoad(*ostrel, server)) {
         return 1;
     }
-    ostrel->LoadProductionData(1);
     AddProgramme(*ostrel);
 
     testing::FakeServices services;

@@ -34,12 +34,7 @@ class BoardInformationTest : public StationTest {
 protected:
     void SetUp() override {
         StationTest::SetUp();
-        stationHost_ = ComPtr<TStationHost>(new TStationHost);
-        TServerPortal& portal = *stationHost_->Portal;
-        portal.Station = &Ostrel();
-        portal.Address = server_->Address();
-        portal.User = "operator";
-        portal.Password = server_->Password("operator");
+        stationHost_ = OperatorHost(Ostrel(), *server_);
         SetHostClient(stationHost_.Get());
         UseBench(StationBench(kDemoBoardChain));
     }

@@ -7,6 +7,7 @@
 #include "common/com/com_object.h"
 #include "production/ostrel.h"
 #include "tests/production/station_fixture.h"
+#include "tests/support/test_server.h"
 #include "tests/support/wide_text.h"
 
 #include <functional>
@@ -61,5 +62,17 @@ public:
     ComPtr<TServerPortal> Portal{new TServerPortal};
     bool RecordEditing = false;
 };
+
+// A host whose portal connection signs the station in to the server as the
+// demonstration factory's operator.
+inline ComPtr<TStationHost> OperatorHost(TOstrel& station, const TTestServer& server) {
+    ComPtr<TStationHost> host(new TStationHost);
+    TServerPortal& portal = *host->Portal;
+    portal.Station = &station;
+    portal.Address = server.Address();
+    portal.User = "operator";
+    portal.Password = server.Password("operator");
+    return host;
+}
 
 } // namespace ostrel::testing

@@ -41,13 +41,8 @@ class StationJourneyTest : public StationTest {
 protected:
     void SetUp() override {
         StationTest::SetUp();
-        stationHost_ = ComPtr<TStationHost>(new TStationHost);
-        TServerPortal& portal = *stationHost_->Portal;
-        portal.Station = &Ostrel();
-        portal.Address = server_->Address();
-        portal.User = "operator";
-        portal.Password = server_->Password("operator");
-        portal.OnSignedIn = [this] { Notify(kPortalSignedIn); };
+        stationHost_ = OperatorHost(Ostrel(), *server_);
+        stationHost_->Portal->OnSignedIn = [this] { Notify(kPortalSignedIn); };
         SetHostClient(stationHost_.Get());
         form_ = std::make_unique<TProductionTestForm>(stationHost_.Get(), Ostrel(), nullptr);
         form_->show();
