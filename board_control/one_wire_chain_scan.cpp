@@ -17,7 +17,7 @@ std::unique_ptr<TOneWireChain> ScanOneWireChain(TOstrel& controller, TOneWireMan
         }
         device.BatchId =
             static_cast<int32_t>(BoardModelBatchNumber(device.ClassId, device.BatchId));
-        ComPtr<IEPM_Board> board = controller.NewBoard();
+        ComPtr<IEPM_Board> board = controller.NewScannedBoard(device.RomId);
         WideString classId = WideString::FromUtf8(device.ClassId);
         CheckStatus(board->SetUniqueID(WideString::FromUtf8(device.RomId)));
         CheckStatus(board->SetBoardKindName(classId));

@@ -145,6 +145,9 @@ public:
     // when it is not 0; the vendor text is not kept.
     void AddScannedBoard(const std::string& uniqueId, const std::string& classId,
                          const std::string& batchText, const std::string& vendorText);
+    // A new board record for a scanned board; throws, naming the board,
+    // when no portal cache library is there to make records.
+    ComPtr<IEPM_Board> NewScannedBoard(const std::string& uniqueId);
     void FillScannedBoardsGrid(ITreeGrid& grid);
     // Copies the registered boards' data into the scanned boards and their
     // rows, matching unique identifiers exactly.

@@ -124,6 +124,16 @@ bool TOstrel::ReadBoardChain() {
     return true;
 }
 
+ComPtr<IEPM_Board> TOstrel::NewScannedBoard(const std::string& uniqueId) {
+    ComPtr<IEPM_Board> board = NewBoard();
+    if (!board) {
+        // Only the portal cache library makes records.
+        throw EStatusError(E_POINTER, "no record for the board " + uniqueId +
+                                          ": the portal cache library is not available");
+    }
+    return board;
+}
+
 void TOstrel::AddScannedBoard(const std::string& uniqueId, const std::string& classId,
                               const std::string& batchText, const std::string& /*vendorText*/) {
     if (uniqueId.empty() || classId.empty()) {
@@ -132,12 +142,7 @@ void TOstrel::AddScannedBoard(const std::string& uniqueId, const std::string& cl
     auto batchNumber =
         BoardModelBatchNumber(classId, static_cast<int64_t>(HexTextValue(batchText)));
     std::string batchName = batchNumber != 0 ? BatchName(batchNumber) : batchText;
-    ComPtr<IEPM_Board> board = NewBoard();
-    if (!board) {
-        // Only the portal cache library makes records.
-        throw EStatusError(E_POINTER, "no record for the board " + uniqueId +
-                                          ": the portal cache library is not available");
-    }
+    ComPtr<IEPM_Board> board = NewScannedBoard(uniqueId);
     CheckStatus(board->SetBoardKindName(WideString::FromUtf8(classId)));
     CheckStatus(board->SetBoardBatchName(WideString::FromUtf8(batchName)));
     CheckStatus(board->SetUniqueID(WideString::FromUtf8(uniqueId)));

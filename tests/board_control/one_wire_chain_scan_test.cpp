@@ -1,5 +1,6 @@
 // The board scan over the 1-Wire port on a simulated port, against the
 // demonstration factory on a real epm-server.
+#include "api/portal/portal_cache_library.h"
 #include "board_control/one_wire_chain_scan.h"
 #include "common/memory_tree_grid.h"
 #include "production/record_access.h"
@@ -53,6 +54,25 @@ TEST_F(OneWireChainScanTest, IdentityChipsBecomeTheScannedBoards) {
     for (int i = 0; i < grid_.RowCount(); ++i) {
         EXPECT_EQ(grid_.Row(i)->Text(kBoardsUniqueID), expected[static_cast<size_t>(i)].UniqueID);
     }
+}
+
+TEST_F(OneWireChainScanTest, WithoutTheCacheLibraryTheScanIsRefusedNamingTheBoard) {
+    TTemporaryPort port;
+    onewire_sim::TPortState state;
+    state.Chips = {ChipWithRecord(0x12, 0x101, "QB-KX2", 12, 1)};
+    port.Save(state);
+    TOneWireManager adapter;
+    TPortalCacheLibrary absent("libportalcache-absent.so");
+    ComPtr<TOstrel> offline(new TOstrel(absent, korvid_));
+    try {
+        ScanOneWireChain(*offline, adapter, grid_);
+        ADD_FAILURE() << "the scan made boards without records";
+    } catch (const EStatusError& error) {
+        EXPECT_NE(std::string(error.what()).find("portal cache library is not available"),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_TRUE(offline->ScannedBoards.empty());
 }
 
 } // namespace
