@@ -7,40 +7,28 @@
 #include "platform/portal/protocol/record_xml.h"
 #include "platform/portal/protocol/sign_in_result.h"
 #include "records/epm_results.h"
-#include "tests/support/test_server.h"
+#include "tests/platform/portal/result_stations.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <set>
-#include <signal.h>
 
 namespace ostrel {
 namespace {
 
-using testing::TChildProcess;
+using testing::AcknowledgedUntilKilled;
+using testing::kResultsBoard;
+using testing::ReadEveryAcknowledgement;
+using testing::ResultsOfBoard;
+using testing::StartResultStation;
+using testing::TStations;
 using testing::TStoreKind;
 using testing::TTestServer;
-
-constexpr const char* kBoard = "0900000A1B2C3D02";
 
 class PortalTwoServersTest : public ::testing::Test {
 protected:
     PortalTwoServersTest() : second_(TTestServer::Beside(first_)) {
         setenv("XDG_CACHE_HOME", (first_.Folder() / "cache").c_str(), 1);
-    }
-
-    std::unique_ptr<TChildProcess> StartStation(const TTestServer& server, int results) {
-        return std::make_unique<TChildProcess>(
-            std::vector<std::string>{std::string(OSTREL_BINARY_DIR) + "/bin/portal_station_client",
-                                     server.Address(), "operator", first_.Password("operator"),
-                                     "add-results", kBoard, std::to_string(results)});
-    }
-
-    std::string ResultsOfBoard(const std::string& what) {
-        return first_.Query("SELECT " + what +
-                            " FROM EPM_TestResult r JOIN EPM_Board b ON b.GUID = r.BoardGUID "
-                            "WHERE b.UniqueID = '" +
-                            kBoard + "'");
     }
 
     TTestServer first_{TStoreKind::Postgres};
@@ -65,25 +53,18 @@ httplib::Headers Bearer(const std::string& token) {
 TEST_F(PortalTwoServersTest, EightStationsOverBothServersStoreEveryResultOnce) {
     constexpr int kStations = 8;
     constexpr int kResults = 500;
-    std::vector<std::unique_ptr<TChildProcess>> stations;
+    TStations stations;
     for (int i = 0; i < kStations; ++i) {
-        stations.push_back(StartStation(i % 2 == 0 ? first_ : *second_, kResults));
+        stations.push_back(StartResultStation(i % 2 == 0 ? first_ : *second_, first_, kResults));
     }
-    std::set<std::string> acknowledged;
-    for (auto& station : stations) {
-        std::string line;
-        while (station->ReadLine(line)) {
-            ASSERT_EQ(line.substr(0, 3), "ok ") << line;
-            EXPECT_TRUE(acknowledged.insert(line.substr(3)).second) << "GUID given twice";
-        }
-        EXPECT_EQ(station->Wait(), 0);
-    }
+    std::set<std::string> acknowledged = ReadEveryAcknowledgement(stations);
     EXPECT_EQ(acknowledged.size(), size_t{kStations * kResults});
-    EXPECT_EQ(ResultsOfBoard("COUNT(*)"), std::to_string(kStations * kResults));
-    EXPECT_EQ(ResultsOfBoard("COUNT(DISTINCT r.GUID)"), std::to_string(kStations * kResults));
+    EXPECT_EQ(ResultsOfBoard(first_, "COUNT(*)"), std::to_string(kStations * kResults));
+    EXPECT_EQ(ResultsOfBoard(first_, "COUNT(DISTINCT r.GUID)"),
+              std::to_string(kStations * kResults));
     // The result names come from the database's sequence: the two servers
     // never hand out the same one.
-    EXPECT_EQ(ResultsOfBoard("COUNT(DISTINCT r.InstanceName)"),
+    EXPECT_EQ(ResultsOfBoard(first_, "COUNT(DISTINCT r.InstanceName)"),
               std::to_string(kStations * kResults));
 }
 
@@ -92,29 +73,14 @@ TEST_F(PortalTwoServersTest, AServerKilledMidBurstLosesNothingAndTheOtherKeepsSe
     constexpr int kSurvivorResults = 300;
     // The first server's stations would write for ever; the second's a
     // fixed number, all of which must be stored although the first dies.
-    std::vector<std::unique_ptr<TChildProcess>> doomed;
-    std::vector<std::unique_ptr<TChildProcess>> survivors;
+    TStations doomed;
+    TStations survivors;
     for (int i = 0; i < kStations; ++i) {
-        doomed.push_back(StartStation(first_, 100000));
-        survivors.push_back(StartStation(*second_, kSurvivorResults));
+        doomed.push_back(StartResultStation(first_, first_, 100000));
+        survivors.push_back(StartResultStation(*second_, first_, kSurvivorResults));
     }
-    std::set<std::string> acknowledged;
+    std::set<std::string> acknowledged = AcknowledgedUntilKilled(doomed, first_);
     std::string line;
-    for (auto& station : doomed) {
-        for (int i = 0; i < 25 && station->ReadLine(line); ++i) {
-            ASSERT_EQ(line.substr(0, 3), "ok ") << line;
-            acknowledged.insert(line.substr(3));
-        }
-    }
-    first_.Kill(SIGKILL);
-    for (auto& station : doomed) {
-        while (station->ReadLine(line)) {
-            if (line.starts_with("ok ")) {
-                acknowledged.insert(line.substr(3));
-            }
-        }
-        EXPECT_EQ(station->Wait(), 1) << "a station kept writing without its server";
-    }
     for (auto& station : survivors) {
         int stored = 0;
         while (station->ReadLine(line)) {
@@ -135,17 +101,17 @@ TEST_F(PortalTwoServersTest, ASessionFromOneServerIsValidOnTheOtherUntilSignedOu
     httplib::Client second("127.0.0.1", second_->Port());
     std::string token = SignIn(first, "operator", first_.Password("operator"));
     ASSERT_FALSE(token.empty());
-    auto details =
-        second.Post(portal::kBoardDetailsPath, Bearer(token), kBoard, portal::kTextContentType);
+    auto details = second.Post(portal::kBoardDetailsPath, Bearer(token), kResultsBoard,
+                               portal::kTextContentType);
     ASSERT_TRUE(details);
     EXPECT_EQ(details->status, 200);
-    EXPECT_NE(details->body.find(kBoard), std::string::npos) << details->body;
+    EXPECT_NE(details->body.find(kResultsBoard), std::string::npos) << details->body;
 
     // Signed out on the second, refused by the first.
     auto signedOut = second.Post(portal::kSignOutPath, Bearer(token), "", portal::kTextContentType);
     ASSERT_TRUE(signedOut);
-    auto refused =
-        first.Post(portal::kBoardDetailsPath, Bearer(token), kBoard, portal::kTextContentType);
+    auto refused = first.Post(portal::kBoardDetailsPath, Bearer(token), kResultsBoard,
+                              portal::kTextContentType);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 401);
 }
