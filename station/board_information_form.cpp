@@ -12,6 +12,7 @@
 #include "station/production_boards_frame.h"
 #include "station/production_tests_frame.h"
 #include "station/production_view_steps.h"
+#include "station/programme_widgets.h"
 #include "station/qt_text.h"
 #include "station/station_colors.h"
 
@@ -93,22 +94,17 @@ QWidget* TBoardInformationForm::BuildBoardsPanel() {
 
 QWidget* TBoardInformationForm::BuildTestsPanel() {
     auto* panel = new QWidget(this);
-    testsCaption_ = MakeCaption("Test Program", panel);
-    testsCaption_->setObjectName("Label_Tests");
-    testSummary_ = MakeLabel("Label_TestSummary", "Testing Status : ", panel);
-    SetTextColor(testSummary_, kStationGreen);
-    QWidget* caption = CaptionWithLabel(testsCaption_, testSummary_, panel);
-
     testsFrame_ = new TProductionTestsFrame(*this, controller_, panel);
-    QWidget* tests = Border("Border_Tests", testsFrame_, panel);
-
-    downloadHard_ = MakeLabel("Label_DownloadFile_Hard", "File to Download...", panel);
-    downloadSoft_ = MakeLabel("Label_DownloadFile_Soft", "File to Download...", panel);
+    TProgrammeWidgets programme = MakeProgrammeWidgets(testsFrame_, panel);
+    testsCaption_ = programme.Caption;
+    testSummary_ = programme.Summary;
+    downloadHard_ = programme.DownloadHard;
+    downloadSoft_ = programme.DownloadSoft;
     programDevice_ = DialogButton("Button_ProgramDevice", " Download Now", panel);
     close_ = DialogButton("Button_Close", "Close", panel);
-    QWidget* files = Section(panel, {downloadHard_, downloadSoft_});
-    QWidget* buttons = Row(panel, {programDevice_, files, close_}, /*stretchBeforeLast=*/true);
-    return Section(this, {caption, tests, buttons}, 1);
+    QWidget* buttons =
+        Row(panel, {programDevice_, programme.Files, close_}, /*stretchBeforeLast=*/true);
+    return Section(this, {programme.CaptionBar, programme.TestsBorder, buttons}, 1);
 }
 
 HResult TBoardInformationForm::QueryInterface(const Guid& iid, void** object) {

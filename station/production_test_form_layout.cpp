@@ -8,6 +8,7 @@
 #include "station/production_boards_frame.h"
 #include "station/production_test_form.h"
 #include "station/production_tests_frame.h"
+#include "station/programme_widgets.h"
 #include "station/record_flow_picture.h"
 #include "station/station_colors.h"
 
@@ -163,24 +164,18 @@ QWidget* TProductionTestForm::BuildBoardsPanel() {
 
 QWidget* TProductionTestForm::BuildTestsPanel() {
     auto* panel = new QWidget(this);
-    testsCaption_ = MakeCaption("Test Program", panel);
-    testsCaption_->setObjectName("Label_Tests");
-    testSummary_ = MakeLabel("Label_TestSummary", "Testing Status : ", panel);
-    SetTextColor(testSummary_, kStationGreen);
-    QWidget* caption = CaptionWithLabel(testsCaption_, testSummary_, panel);
-
     testsFrame_ = new TProductionTestsFrame(*this, controller_, panel);
-    QWidget* border = Border("Border_Tests", testsFrame_, panel);
-
-    downloadHard_ = MakeLabel("Label_DownloadFile_Hard", "File to Download...", panel);
-    downloadSoft_ = MakeLabel("Label_DownloadFile_Soft", "File to Download...", panel);
-    auto* files = Section(panel, {downloadHard_, downloadSoft_});
+    TProgrammeWidgets programme = MakeProgrammeWidgets(testsFrame_, panel);
+    testsCaption_ = programme.Caption;
+    testSummary_ = programme.Summary;
+    downloadHard_ = programme.DownloadHard;
+    downloadSoft_ = programme.DownloadSoft;
     addPass_ = MakeButton("Button_AddPass", "Add Result - Passed ", panel);
     addFail_ = MakeButton("Button_AddFail", "Add Result - Failed", panel);
     programDevice_ = MakeButton("Button_ProgramDevice", " Download Now", panel);
-    QWidget* buttons = Row(panel, {addPass_, addFail_, files, programDevice_},
+    QWidget* buttons = Row(panel, {addPass_, addFail_, programme.Files, programDevice_},
                            /*stretchBeforeLast=*/true);
-    return Section(this, {caption, border, buttons}, 1);
+    return Section(this, {programme.CaptionBar, programme.TestsBorder, buttons}, 1);
 }
 
 QWidget* TProductionTestForm::BuildTestInfoPanel() {
