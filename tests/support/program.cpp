@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +44,17 @@ TProcessResult RunProgram(const std::string& program, const std::vector<std::str
     result.Out = ReadWholeFile(outPath);
     result.Err = ReadWholeFile(errPath);
     return result;
+}
+
+std::vector<std::string> NonEmptyLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
 }
 
 std::string BuiltProgram(const std::string& name) {

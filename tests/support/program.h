@@ -22,6 +22,10 @@ struct TProcessResult {
 TProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                           const std::string& input = "");
 
+// The lines of a program's output (or of a query's answer) that are not
+// empty, in order.
+std::vector<std::string> NonEmptyLines(const std::string& text);
+
 // A program of this build's bin/ folder.
 std::string BuiltProgram(const std::string& name);
 

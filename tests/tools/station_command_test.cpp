@@ -13,21 +13,9 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace ostrel::testing {
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
 
 class StationCommandTest : public DemoPortalSuite {
 protected:
@@ -58,7 +46,7 @@ protected:
         return RunOstrelTool(args, server_->Password("operator") + "\n");
     }
     std::vector<std::string> PortalResults(const std::string& uniqueId) {
-        return Lines(QueryDatabase(
+        return NonEmptyLines(QueryDatabase(
             server_->Database(),
             "SELECT group_concat(line, char(10)) FROM (SELECT t.TestClassName || ': ' || "
             "r.TestResult AS line FROM EPM_TestResult r JOIN EPM_Board b ON b.GUID = r.BoardGUID "
@@ -85,14 +73,14 @@ TEST_F(StationCommandTest, AQuendleBoardsProgrammeRunsToItsEnd) {
         RunOstrelTool({"station", "run", "--portal", server_->Address(), "--user", "operator",
                        "--password-file", file.string(), "--board", rom});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_EQ(Lines(run.Out), (std::vector<std::string>{
-                                  "1\t1\tOneWireProg\tProgram the identity chip\tPassed",
-                                  "1\t2\tBoardRegistration\tRegister the board\tPassed",
-                                  "2\t1\tDownload\tConfigure the FPGA\tPassed",
-                                  "2\t2\tDownload\tLoad the monitor\tPassed",
-                                  "2\t3\tDownload\tProgram the CPLD\tPassed",
-                                  "summary: 5 passed, 0 failed",
-                              }))
+    EXPECT_EQ(NonEmptyLines(run.Out), (std::vector<std::string>{
+                                          "1\t1\tOneWireProg\tProgram the identity chip\tPassed",
+                                          "1\t2\tBoardRegistration\tRegister the board\tPassed",
+                                          "2\t1\tDownload\tConfigure the FPGA\tPassed",
+                                          "2\t2\tDownload\tLoad the monitor\tPassed",
+                                          "2\t3\tDownload\tProgram the CPLD\tPassed",
+                                          "summary: 5 passed, 0 failed",
+                                      }))
         << run.Err;
     EXPECT_EQ(PortalResults(rom),
               (std::vector<std::string>{"FPGA Configuration: Pass", "FPGA Configuration: Pass",
@@ -116,11 +104,11 @@ TEST_F(StationCommandTest, TheTestBoardsRunStopsAtItsRegistration) {
     std::string rom = PlaceBoard(0x6032, "TB-BIST", 31);
     TProcessResult run = Run();
     EXPECT_EQ(run.ExitCode, 1) << run.Err;
-    EXPECT_EQ(Lines(run.Out), (std::vector<std::string>{
-                                  "1\t1\tOneWireProg\tProgram the identity chip\tRunning",
-                                  "1\t2\tBoardRegistration\tRegister the board\tRunning",
-                                  "summary: 0 passed, 1 failed",
-                              }))
+    EXPECT_EQ(NonEmptyLines(run.Out), (std::vector<std::string>{
+                                          "1\t1\tOneWireProg\tProgram the identity chip\tRunning",
+                                          "1\t2\tBoardRegistration\tRegister the board\tRunning",
+                                          "summary: 0 passed, 1 failed",
+                                      }))
         << run.Err;
     EXPECT_EQ(PortalResults(rom), std::vector<std::string>{});
     EXPECT_TRUE(Journal("initiate-test").empty()) << "the run stopped";
@@ -133,11 +121,11 @@ TEST_F(StationCommandTest, ARefusedRegistrationRecordsNothing) {
     TProcessResult run = Run();
     QueryDatabase(server_->Database(), "DROP TRIGGER RefuseBoards");
     EXPECT_EQ(run.ExitCode, 1) << run.Err;
-    EXPECT_EQ(Lines(run.Out), (std::vector<std::string>{
-                                  "1\t1\tOneWireProg\tProgram the identity chip\tRunning",
-                                  "1\t2\tBoardRegistration\tRegister the board\tRunning",
-                                  "summary: 0 passed, 1 failed",
-                              }));
+    EXPECT_EQ(NonEmptyLines(run.Out), (std::vector<std::string>{
+                                          "1\t1\tOneWireProg\tProgram the identity chip\tRunning",
+                                          "1\t2\tBoardRegistration\tRegister the board\tRunning",
+                                          "summary: 0 passed, 1 failed",
+                                      }));
     EXPECT_EQ(PortalResults(rom), std::vector<std::string>{});
     EXPECT_TRUE(Journal("program").empty());
 }
@@ -152,7 +140,7 @@ TEST_F(StationCommandTest, AProgrammeWithoutTestElementsOnlyConfirms) {
     QueryDatabase(server_->Database(), "UPDATE EPM_TestStage SET BoardKindGUID = " + kind +
                                            " WHERE BoardKindGUID = 'gone'");
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_EQ(Lines(run.Out), std::vector<std::string>{"summary: 0 passed, 0 failed"});
+    EXPECT_EQ(NonEmptyLines(run.Out), std::vector<std::string>{"summary: 0 passed, 0 failed"});
     EXPECT_EQ(PortalResults(rom), std::vector<std::string>{});
     EXPECT_EQ(port_.Text(), port);
     EXPECT_TRUE(bench_.Journal().empty());
