@@ -70,14 +70,10 @@ protected:
     void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
     ITreeGridRow* BoardRow(const std::string& uniqueId) {
-        ITreeGridRow* row = FindRow(BoardsGrid(), Boards::kUniqueIdScan, uniqueId);
-        EXPECT_NE(row, nullptr) << uniqueId;
-        return row;
+        return ScannedBoardRow(BoardsGrid(), uniqueId);
     }
-    // Clicks the board's row and waits for the boards frame's timer.
     void FocusBoard(const std::string& uniqueId) {
-        ClickCell(BoardsGrid(), BoardRow(uniqueId), Boards::kUniqueIdScan);
-        fakes_.Clock.Advance(Boards::kUpdateTestGridInterval);
+        FocusScannedBoard(BoardsGrid(), fakes_.Clock, uniqueId);
     }
     // The element row of a stage, by the stage's description and the
     // element's index.

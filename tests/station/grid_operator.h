@@ -3,13 +3,16 @@
 // give them.
 #pragma once
 
+#include "common/testing/fake_services.h"
 #include "station/banded_tree_grid.h"
 #include "station/grid_view.h"
+#include "station/production_boards_frame.h"
 #include "station/tree_grid_row.h"
 
 #include <QHeaderView>
 #include <QTest>
 #include <functional>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -83,6 +86,22 @@ inline ITreeGridRow* FindRow(
         }
     }
     return nullptr;
+}
+
+// The boards grid's row of the scanned board with the unique identifier; a
+// failure of the test when there is none.
+inline ITreeGridRow* ScannedBoardRow(TBandedTreeGrid& boards, const std::string& uniqueId) {
+    ITreeGridRow* row = FindRow(boards, TProductionBoardsFrame::kUniqueIdScan, uniqueId);
+    EXPECT_NE(row, nullptr) << "no row for " << uniqueId;
+    return row;
+}
+
+// Clicks the scanned board's row and lets the boards frame's wait for
+// quick moves pass on the fake clock.
+inline void FocusScannedBoard(TBandedTreeGrid& boards, FakeClock& clock,
+                              const std::string& uniqueId) {
+    ClickCell(boards, ScannedBoardRow(boards, uniqueId), TProductionBoardsFrame::kUniqueIdScan);
+    clock.Advance(TProductionBoardsFrame::kUpdateTestGridInterval);
 }
 
 // The texts of one column in the top rows, in the grid's order.

@@ -59,13 +59,7 @@ protected:
     }
 
     ITreeGridRow* BoardRow(const std::string& uniqueId) {
-        for (int i = 0; i < BoardsGrid().RowCount(); ++i) {
-            if (BoardsGrid().Row(i)->Text(Boards::kUniqueIdScan) == uniqueId) {
-                return BoardsGrid().Row(i);
-            }
-        }
-        ADD_FAILURE() << "no row for " << uniqueId;
-        return nullptr;
+        return ScannedBoardRow(BoardsGrid(), uniqueId);
     }
 
     std::string UniqueIdOf(const ComPtr<IEPM_Board>& board) {

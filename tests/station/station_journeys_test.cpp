@@ -18,6 +18,7 @@
 #include "tests/station/painted_texts.h"
 #include "tests/station/screenshots.h"
 #include "tests/station/station_host.h"
+#include "tests/support/program.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -28,7 +29,6 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
-#include <sstream>
 
 namespace ostrel::testing {
 namespace {
@@ -106,14 +106,10 @@ protected:
         ASSERT_EQ(BoardsGrid().RowCount(), 5);
     }
     ITreeGridRow* BoardRow(const std::string& uniqueId) {
-        ITreeGridRow* row = FindRow(BoardsGrid(), Boards::kUniqueIdScan, uniqueId);
-        EXPECT_NE(row, nullptr) << uniqueId;
-        return row;
+        return ScannedBoardRow(BoardsGrid(), uniqueId);
     }
-    // Clicks the board's row and waits for the boards frame's timer.
     void FocusBoard(const std::string& uniqueId) {
-        ClickCell(BoardsGrid(), BoardRow(uniqueId), Boards::kUniqueIdScan);
-        fakes_.Clock.Advance(Boards::kUpdateTestGridInterval);
+        FocusScannedBoard(BoardsGrid(), fakes_.Clock, uniqueId);
     }
     // The first row of the tests grid whose column holds the text; of the
     // type given, if one is.
@@ -577,22 +573,12 @@ protected:
     // The results the portal holds for the board, as "test class: result",
     // sorted.
     std::vector<std::string> PortalResults(const std::string& uniqueId) {
-        return Lines(QueryDatabase(
+        return NonEmptyLines(QueryDatabase(
             server_->Database(),
             "SELECT group_concat(line, char(10)) FROM (SELECT t.TestClassName || ': ' || "
             "r.TestResult AS line FROM EPM_TestResult r JOIN EPM_Board b ON b.GUID = r.BoardGUID "
             "JOIN EPM_Test t ON t.GUID = r.TestGUID WHERE b.UniqueID = '" +
                 uniqueId + "' ORDER BY 1)"));
-    }
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty()) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
     }
 };
 
