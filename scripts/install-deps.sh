@@ -30,6 +30,8 @@ packages=(
   # running the station and looking at it; curl registers the demonstration
   # 1-Wire boards on the local portal
   xvfb xauth curl
+  # the yield page screenshot is taken with headless Chromium
+  chromium
 )
 
 missing=()

@@ -1,0 +1,98 @@
+// The production figures a manager reads off the portal: first-pass and final
+// yield by board kind, batch, station and operator, the tests that fail first
+// most often, and the results each station records per hour. The stores keep
+// the counts these are made of up to date as results arrive, so a report
+// reads counters, not every result.
+#pragma once
+
+#include "common/com/date_time.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ostrel {
+
+// What a report covers. A board belongs to the range of its earliest result
+// (by the result's stored date), so consecutive ranges count each board once;
+// a first attempt belongs to the range of its own date, and throughput counts
+// the results dated in the range. The kind and batch filters apply to all.
+struct TYieldQuery {
+    // Inclusive.
+    TDateTime From = 0;
+    // Exclusive.
+    TDateTime To = 0;
+    // Empty: every board kind.
+    std::string BoardKindGuid;
+    // Empty: every assembly batch.
+    std::string BatchGuid;
+};
+
+// Boards of one group. A board is complete when every test of its kind's
+// programme has a result. It passes first time when, in addition, the
+// earliest result of every such test is a pass (a later retest does not
+// rescue a first failure); it passes finally when the latest result of every
+// such test is a pass.
+struct TBoardYield {
+    int64_t Tested = 0;
+    int64_t FirstPass = 0;
+    int64_t FinalPass = 0;
+    int64_t Incomplete = 0;
+};
+
+// A test of a kind's programme with how many boards failed its first attempt.
+struct TTestFailures {
+    std::string TestGuid;
+    std::string TestName;
+    int64_t FirstFailures = 0;
+    // Boards that ran the test at all.
+    int64_t FirstAttempts = 0;
+};
+
+struct TKindYield {
+    std::string KindGuid;
+    std::string KindName;
+    TBoardYield Boards;
+    // The kind's tests with at least one first attempt, most first-time
+    // failures first.
+    std::vector<TTestFailures> Pareto;
+};
+
+struct TBatchYield {
+    std::string BatchGuid;
+    std::string BatchName;
+    std::string KindGuid;
+    TBoardYield Boards;
+};
+
+// First attempts of tests (one per board and test: its earliest result)
+// credited to the station or operator that recorded them.
+struct TAttemptYield {
+    std::string Guid;
+    std::string Name;
+    int64_t FirstAttempts = 0;
+    int64_t FirstPasses = 0;
+};
+
+// Results one station stored in one hour.
+struct TThroughputPoint {
+    std::string StationGuid;
+    std::string StationName;
+    // The start of the hour.
+    TDateTime Hour = 0;
+    int64_t Results = 0;
+};
+
+struct TYieldReport {
+    // Ordered by kind name.
+    std::vector<TKindYield> Kinds;
+    // Lowest first-pass yield first.
+    std::vector<TBatchYield> Batches;
+    // Ordered by name.
+    std::vector<TAttemptYield> Stations;
+    std::vector<TAttemptYield> Operators;
+    // By station, then hour; hours without results are left out.
+    std::vector<TThroughputPoint> Throughput;
+};
+
+} // namespace ostrel
