@@ -85,13 +85,10 @@ TPgStore::TPgStore(std::string conninfo, TPgSchemaOpening opening)
 
 void TPgStore::Write(const std::function<void(IStoreWriter&)>& work) {
     TLease connection(*this);
-    connection->Execute("BEGIN");
     try {
         TPgWriter writer(*connection);
         work(writer);
-        // Returns once the commit is in the server's log on disk
-        // (synchronous_commit), or raises.
-        connection->Execute("COMMIT");
+        writer.Commit();
     } catch (...) {
         connection->Rollback();
         throw;
@@ -139,10 +136,17 @@ std::vector<ComPtr<IPRT_Object>> TPgStore::ReadAll(const TRecordTable& table) {
 }
 
 ComPtr<IPRT_Object> TPgStore::FindRecord(std::string_view guid) {
-    TLease connection(*this);
+    // Every table asked at once, in one round trip.
+    std::vector<TPgStatement> statements;
     for (const auto& table : RecordTables()) {
-        if (ComPtr<IPRT_Object> record = PgFindRecordOn(*connection, table, guid)) {
-            return record;
+        statements.push_back(
+            TPgStatement{PgSelectRecordSql(table, "WHERE guid = $1"), TPgParams().Text(guid)});
+    }
+    TLease connection(*this);
+    std::vector<TPgResult> found = connection->Pipeline(statements);
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (found[i].Rows() > 0) {
+            return PgReadRecordRow(RecordTables()[i], found[i], 0);
         }
     }
     return {};
@@ -151,57 +155,56 @@ ComPtr<IPRT_Object> TPgStore::FindRecord(std::string_view guid) {
 TBoardDetails TPgStore::FindBoardDetails(const std::vector<std::string>& uniqueIds) {
     const TRecordTable& boards = *FindRecordTable("EPM_Board");
     const TRecordTable& results = *FindRecordTable("EPM_TestResult");
-    TLease connection(*this);
-    // Both reads see one snapshot of the database.
-    connection->Execute("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-    TBoardDetails details;
     // Folded here as the index folds them, so that the index finds them.
     std::vector<std::string> folded;
     folded.reserve(uniqueIds.size());
     for (const auto& uniqueId : uniqueIds) {
         folded.push_back(Folded(uniqueId));
     }
+    const std::string wanted = PgFolded("uniqueid") + " = ANY ($1::text[])";
+    const TPgParams params = TPgParams().Text(TextArray(folded));
+    TLease connection(*this);
+    // Both reads in one round trip, and in one snapshot of the database.
+    std::vector<TPgResult> read;
     try {
-        TPgResult boardRows = connection->Query(
-            PgSelectRecordSql(boards, "WHERE " + PgFolded("uniqueid") + " = ANY ($1::text[])"),
-            TPgParams().Text(TextArray(folded)));
-        // The boards in the order asked for, each once.
-        std::unordered_map<std::string, int> rowOf;
-        const int uniqueIdColumn = PgColumnOf(boards, "UniqueID");
-        for (int row = 0; row < boardRows.Rows(); ++row) {
-            rowOf.emplace(Folded(boardRows.Text(row, uniqueIdColumn)), row);
-        }
-        std::vector<std::string> guids;
-        for (const auto& uniqueId : folded) {
-            auto found = rowOf.find(uniqueId);
-            if (found == rowOf.end()) {
-                continue;
-            }
-            details.Boards.push_back(
-                PgReadRecordRow(boards, boardRows, found->second).As<IEPM_Board>());
-            guids.push_back(boardRows.Text(found->second, 0));
-            rowOf.erase(found);
-        }
-        if (!guids.empty()) {
-            TPgResult resultRows = connection->Query(
-                PgSelectRecordSql(results, "WHERE boardguid = ANY ($1::text[]) ORDER BY id"),
-                TPgParams().Text(TextArray(guids)));
-            const int boardColumn = PgColumnOf(results, "BoardGUID");
-            std::unordered_map<std::string, std::vector<int>> rowsOfBoard;
-            for (int row = 0; row < resultRows.Rows(); ++row) {
-                rowsOfBoard[resultRows.Text(row, boardColumn)].push_back(row);
-            }
-            for (const auto& guid : guids) {
-                for (int row : rowsOfBoard[guid]) {
-                    details.Results.push_back(
-                        PgReadRecordRow(results, resultRows, row).As<IEPM_TestResult>());
-                }
-            }
-        }
-        connection->Execute("COMMIT");
+        read = connection->Pipeline(
+            {{"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}},
+             {PgSelectRecordSql(boards, "WHERE " + wanted), params},
+             {PgSelectRecordSql(results, "WHERE boardguid IN (SELECT guid FROM epm_board WHERE " +
+                                             wanted + ") ORDER BY id"),
+              params},
+             {"COMMIT", {}}});
     } catch (...) {
         connection->Rollback();
         throw;
+    }
+    const TPgResult& boardRows = read[1];
+    const TPgResult& resultRows = read[2];
+    // The boards in the order asked for, each once.
+    std::unordered_map<std::string, int> rowOf;
+    const int uniqueIdColumn = PgColumnOf(boards, "UniqueID");
+    for (int row = 0; row < boardRows.Rows(); ++row) {
+        rowOf.emplace(Folded(boardRows.Text(row, uniqueIdColumn)), row);
+    }
+    // Each board's results in stored order.
+    std::unordered_map<std::string, std::vector<int>> rowsOfBoard;
+    const int boardColumn = PgColumnOf(results, "BoardGUID");
+    for (int row = 0; row < resultRows.Rows(); ++row) {
+        rowsOfBoard[resultRows.Text(row, boardColumn)].push_back(row);
+    }
+    TBoardDetails details;
+    for (const auto& uniqueId : folded) {
+        auto found = rowOf.find(uniqueId);
+        if (found == rowOf.end()) {
+            continue;
+        }
+        details.Boards.push_back(
+            PgReadRecordRow(boards, boardRows, found->second).As<IEPM_Board>());
+        for (int row : rowsOfBoard[boardRows.Text(found->second, 0)]) {
+            details.Results.push_back(
+                PgReadRecordRow(results, resultRows, row).As<IEPM_TestResult>());
+        }
+        rowOf.erase(found);
     }
     return details;
 }

@@ -7,42 +7,55 @@ namespace ostrel {
 
 namespace {
 
-// Runs a statement that adds a row; a unique index refusing it becomes
-// EStoreConflict.
-void RunInsert(TPgConnection& connection, const std::string& sql, const TPgParams& params,
-               const std::string& what) {
-    try {
-        connection.Query(sql, params);
-    } catch (const EPgError& error) {
-        if (error.IsUniqueViolation()) {
-            throw EStoreConflict(what + " exists already");
-        }
-        throw;
-    }
-}
-
 std::string_view RoleText(TAccountRole role) {
     return role == TAccountRole::Editor ? "editor" : "operator";
 }
 
 } // namespace
 
-ComPtr<IPRT_Object> PgFindRecordOn(TPgConnection& connection, const TRecordTable& table,
-                                   std::string_view guid) {
-    TPgResult found =
-        connection.Query(PgSelectRecordSql(table, "WHERE guid = $1"), TPgParams().Text(guid));
-    return found.Rows() > 0 ? PgReadRecordRow(table, found, 0) : ComPtr<IPRT_Object>();
+TPgWriter::TPgWriter(TPgConnection& connection) : connection_(connection) {
+    Later("BEGIN", {});
+}
+
+TPgResult TPgWriter::Run(std::string sql, TPgParams params) {
+    Later(std::move(sql), std::move(params));
+    std::vector<TPgStatement> statements = std::move(held_);
+    std::vector<std::string> conflicts = std::move(conflicts_);
+    held_.clear();
+    conflicts_.clear();
+    try {
+        return std::move(connection_.Pipeline(statements).back());
+    } catch (const EPgError& error) {
+        if (error.IsUniqueViolation() && error.Statement() >= 0 &&
+            !conflicts[error.Statement()].empty()) {
+            throw EStoreConflict(conflicts[error.Statement()] + " exists already");
+        }
+        throw;
+    }
+}
+
+void TPgWriter::Later(std::string sql, TPgParams params, std::string conflict) {
+    held_.push_back(TPgStatement{std::move(sql), std::move(params)});
+    conflicts_.push_back(std::move(conflict));
+}
+
+void TPgWriter::Commit() {
+    // A transaction with a failed statement ends with COMMIT too, rolled
+    // back: the server says so with the command's tag.
+    if (Run("COMMIT").Command() != "COMMIT") {
+        throw EPgError("", "the transaction was rolled back: one of its statements failed");
+    }
 }
 
 ComPtr<IPRT_Object> TPgWriter::FindRecord(const TRecordTable& table, std::string_view guid) {
-    return PgFindRecordOn(connection_, table, guid);
+    TPgResult found = Run(PgSelectRecordSql(table, "WHERE guid = $1"), TPgParams().Text(guid));
+    return found.Rows() > 0 ? PgReadRecordRow(table, found, 0) : ComPtr<IPRT_Object>();
 }
 
 bool TPgWriter::UniqueIdRegistered(std::string_view uniqueId) {
-    return connection_
-               .Query("SELECT 1 FROM epm_board WHERE " + PgFolded("uniqueid") + " = " +
-                          PgFolded("$1::text") + " LIMIT 1",
-                      TPgParams().Text(uniqueId))
+    return Run("SELECT 1 FROM epm_board WHERE " + PgFolded("uniqueid") + " = " +
+                   PgFolded("$1::text") + " LIMIT 1",
+               TPgParams().Text(uniqueId))
                .Rows() > 0;
 }
 
@@ -51,9 +64,8 @@ int64_t TPgWriter::NextRowNumber(const TRecordTable& table) {
     if (drawn != drawn_.end()) {
         return drawn->second;
     }
-    int64_t number = connection_
-                         .Query("SELECT nextval(pg_get_serial_sequence($1, 'id'))",
-                                TPgParams().Text(PgName(table.Name)))
+    int64_t number = Run("SELECT nextval(pg_get_serial_sequence($1, 'id'))",
+                         TPgParams().Text(PgName(table.Name)))
                          .Integer(0, 0);
     drawn_.emplace(table.Name, number);
     return number;
@@ -65,8 +77,7 @@ void TPgWriter::Insert(const TRecordTable& table, IPRT_Object* record) {
     TPgParams params;
     params.Integer(id);
     PgBindRecordFields(table, params, record, /*withGuid=*/true);
-    RunInsert(connection_, PgInsertRecordSql(table), params,
-              "a record with the same GUID or UniqueID");
+    Later(PgInsertRecordSql(table), std::move(params), "a record with the same GUID or UniqueID");
 }
 
 void TPgWriter::Update(const TRecordTable& table, IPRT_Object* record) {
@@ -75,15 +86,14 @@ void TPgWriter::Update(const TRecordTable& table, IPRT_Object* record) {
     WideString guid;
     record->GetGUID(&guid);
     params.Text(guid.ToUtf8());
-    connection_.Query(PgUpdateRecordSql(table), params);
+    Later(PgUpdateRecordSql(table), std::move(params));
 }
 
 bool TPgWriter::SetOwner(std::string_view guid, std::string_view ownerGuid, TDateTime modified) {
     for (const auto& table : RecordTables()) {
-        TPgResult updated =
-            connection_.Query("UPDATE " + PgName(table.Name) +
-                                  " SET ownerguid = $1, lastmodifieddate = $2 WHERE guid = $3",
-                              TPgParams().Text(ownerGuid).Real(modified).Text(guid));
+        TPgResult updated = Run("UPDATE " + PgName(table.Name) +
+                                    " SET ownerguid = $1, lastmodifieddate = $2 WHERE guid = $3",
+                                TPgParams().Text(ownerGuid).Real(modified).Text(guid));
         if (updated.Changed() > 0) {
             return true;
         }
@@ -92,37 +102,35 @@ bool TPgWriter::SetOwner(std::string_view guid, std::string_view ownerGuid, TDat
 }
 
 void TPgWriter::SetAttachmentContent(std::string_view guid, std::string_view bytes) {
-    connection_.Query("UPDATE prt_attachment SET content = $1 WHERE guid = $2",
-                      TPgParams().Bytes(bytes).Text(guid));
+    Later("UPDATE prt_attachment SET content = $1 WHERE guid = $2",
+          TPgParams().Bytes(bytes).Text(guid));
 }
 
 void TPgWriter::AddAccount(const TAccount& account) {
-    RunInsert(connection_,
-              "INSERT INTO accounts (guid, name, passwordhash, role) VALUES ($1, $2, $3, $4)",
-              TPgParams()
-                  .Text(account.Guid)
-                  .Text(account.Name)
-                  .Text(account.PasswordHash)
-                  .Text(RoleText(account.Role)),
-              "the user " + account.Name);
+    Later("INSERT INTO accounts (guid, name, passwordhash, role) VALUES ($1, $2, $3, $4)",
+          TPgParams()
+              .Text(account.Guid)
+              .Text(account.Name)
+              .Text(account.PasswordHash)
+              .Text(RoleText(account.Role)),
+          "the user " + account.Name);
 }
 
 void TPgWriter::AddSession(const TSession& session) {
-    connection_.Query("DELETE FROM sessions WHERE expiresat <= $1",
-                      TPgParams().Real(session.CreatedAt));
-    connection_.Query("INSERT INTO sessions (tokenhash, guid, name, accountguid, createdat, "
-                      "expiresat) VALUES ($1, $2, $3, $4, $5, $6)",
-                      TPgParams()
-                          .Text(session.TokenHash)
-                          .Text(session.Guid)
-                          .Text(session.Name)
-                          .Text(session.AccountGuid)
-                          .Real(session.CreatedAt)
-                          .Real(session.ExpiresAt));
+    Later("DELETE FROM sessions WHERE expiresat <= $1", TPgParams().Real(session.CreatedAt));
+    Later("INSERT INTO sessions (tokenhash, guid, name, accountguid, createdat, "
+          "expiresat) VALUES ($1, $2, $3, $4, $5, $6)",
+          TPgParams()
+              .Text(session.TokenHash)
+              .Text(session.Guid)
+              .Text(session.Name)
+              .Text(session.AccountGuid)
+              .Real(session.CreatedAt)
+              .Real(session.ExpiresAt));
 }
 
 void TPgWriter::DeleteSession(std::string_view tokenHash) {
-    connection_.Query("DELETE FROM sessions WHERE tokenhash = $1", TPgParams().Text(tokenHash));
+    Later("DELETE FROM sessions WHERE tokenhash = $1", TPgParams().Text(tokenHash));
 }
 
 } // namespace ostrel

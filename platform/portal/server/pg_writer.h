@@ -1,5 +1,9 @@
 // TPgWriter: the store's writes and in-transaction reads on the PostgreSQL
-// connection that runs one write transaction.
+// connection that runs one write transaction. Statements whose answer
+// nothing waits for (BEGIN, inserts, updates) are held and sent with the
+// next one that is waited for, or with COMMIT: one round trip for them all.
+// So an insert a unique index refuses raises EStoreConflict from the next
+// read of the transaction, or from Commit.
 #pragma once
 
 #include "platform/portal/server/pg_connection.h"
@@ -11,7 +15,8 @@ namespace ostrel {
 
 class TPgWriter final : public IStoreWriter {
 public:
-    explicit TPgWriter(TPgConnection& connection) : connection_(connection) {}
+    // The transaction begins with the first statement sent.
+    explicit TPgWriter(TPgConnection& connection);
 
     ComPtr<IPRT_Object> FindRecord(const TRecordTable& table, std::string_view guid) override;
     bool UniqueIdRegistered(std::string_view uniqueId) override;
@@ -26,15 +31,23 @@ public:
     // Also drops the sessions that had expired when this one was created.
     void AddSession(const TSession& session) override;
     void DeleteSession(std::string_view tokenHash) override;
+    // Sends the statements held and COMMIT; returns once the transaction is
+    // committed durably (synchronous_commit), or raises.
+    void Commit();
 
 private:
+    // Runs the statements held and then this one; its result.
+    TPgResult Run(std::string sql, TPgParams params = {});
+    // Holds a statement until the next Run. conflict names what already
+    // exists when a unique index refuses it.
+    void Later(std::string sql, TPgParams params, std::string conflict = {});
+
     TPgConnection& connection_;
+    std::vector<TPgStatement> held_;
+    // What each held statement would duplicate; empty when none.
+    std::vector<std::string> conflicts_;
     // Row numbers drawn by NextRowNumber and not used yet, by table name.
     std::map<std::string_view, int64_t> drawn_;
 };
-
-// The record with guid in table, read on any connection; empty when none.
-ComPtr<IPRT_Object> PgFindRecordOn(TPgConnection& connection, const TRecordTable& table,
-                                   std::string_view guid);
 
 } // namespace ostrel

@@ -149,6 +149,33 @@ TEST_P(AnyStoreTest, TheDefinitionVersionChangesWithEveryDefinitionChangeOnly) {
     EXPECT_FALSE(store_->FindRecord("{S1}"));
 }
 
+TEST_P(AnyStoreTest, AWriteReadsItsOwnChangesAndARefusedOneLeavesNone) {
+    const TRecordTable& boards = *FindRecordTable("EPM_Board");
+    store_->Write([&](IStoreWriter& writer) {
+        writer.Insert(boards, Board("{B1}", "Mine").As<IPRT_Object>().Get());
+        EXPECT_TRUE(writer.UniqueIdRegistered("MINE"));
+        auto board = writer.FindRecord(boards, "{B1}").As<IEPM_Board>();
+        ASSERT_TRUE(board);
+        board->SetBoardInstanceName(W("renamed"));
+        writer.Update(boards, board.As<IPRT_Object>().Get());
+        WideString name;
+        writer.FindRecord(boards, "{B1}").As<IEPM_Board>()->GetBoardInstanceName(&name);
+        EXPECT_EQ(name.ToUtf8(), "renamed");
+        EXPECT_TRUE(writer.SetOwner("{B1}", "{OWNER}", 45000));
+        EXPECT_FALSE(writer.SetOwner("{NONE}", "{OWNER}", 45000));
+    });
+    EXPECT_EQ(store_->FindBoardDetails({"mine"}).Boards.size(), 1u);
+
+    EXPECT_THROW(store_->Write([&](IStoreWriter& writer) {
+        writer.Insert(boards, Board("{B2}", "Other").As<IPRT_Object>().Get());
+        ASSERT_TRUE(writer.FindRecord(boards, "{B2}"));
+        throw std::runtime_error("refused after the insert");
+    }),
+                 std::runtime_error);
+    EXPECT_FALSE(store_->FindRecord("{B2}"));
+    EXPECT_TRUE(store_->FindBoardDetails({"other"}).Boards.empty());
+}
+
 TEST_P(AnyStoreTest, AttachmentBytesComeBackUnchanged) {
     auto attachment = NewRecord<TPRT_Attachment>();
     attachment->SetGUID(W("{F1}"));
@@ -190,6 +217,28 @@ TEST(PostgresSchemaTest, OnlyAnEmptyDatabaseGetsASchemaAndALaterOneIsRefusedUnch
     EXPECT_EQ(demo.Query("SELECT version FROM ostrel_schema"),
               std::to_string(kPgSchemaVersion + 1));
     EXPECT_EQ(demo.Query("SELECT COUNT(*) FROM epm_board"), boards);
+}
+
+// A PostgreSQL transaction in which a statement failed is rolled back by
+// the server even if the work went on past the failure: the write is
+// refused, not acknowledged.
+TEST(PostgresWriteTest, AWriteWhoseWorkPassedOverAFailureIsRefusedWhole) {
+    testing::TPrivateDatabase database(testing::TPrivateDatabase::TContent::Empty);
+    TPgStore store(database.Uri(), TPgSchemaOpening::CreateNew);
+    const TRecordTable& boards = *FindRecordTable("EPM_Board");
+    Insert(store, Board("{B1}", "U1").As<IPRT_Object>().Get());
+    EXPECT_THROW(store.Write([&](IStoreWriter& writer) {
+        writer.Insert(boards, Board("{B2}", "U2").As<IPRT_Object>().Get());
+        writer.Insert(boards, Board("{B1}", "U3").As<IPRT_Object>().Get());
+        try {
+            writer.FindRecord(boards, "{B2}");
+        } catch (const EStoreConflict&) {
+            // Passed over: the write goes on to its commit.
+        }
+    }),
+                 EPgError);
+    EXPECT_FALSE(store.FindRecord("{B2}"));
+    EXPECT_EQ(database.Query("SELECT COUNT(*) FROM epm_board"), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, AnyStoreTest,
