@@ -95,8 +95,8 @@ public:
     // results. The first that fails raises (EPgError::Statement tells which)
     // and the server skips those after it.
     std::vector<TPgResult> Pipeline(const std::vector<TPgStatement>& statements);
-    // Ends the open transaction, undoing it; a failure here says less than
-    // the one that led to it and is ignored.
+    // Ends the open transaction, if one is, undoing it; a failure here says
+    // less than the one that led to it and is ignored.
     void Rollback() noexcept;
     // True while the connection is usable and outside any transaction: it
     // can serve the next caller (false after the server went away).
