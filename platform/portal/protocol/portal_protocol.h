@@ -19,6 +19,13 @@ inline constexpr const char* kOwnershipPath = "/epm/v1/ownership";
 inline constexpr const char* kAttachmentsPath = "/epm/v1/attachments/";
 // Followed by a record's GUID: the record's HTML page.
 inline constexpr const char* kRecordPagesPath = "/records/";
+// With ?unique=...: a page listing the boards with that unique identifier.
+inline constexpr const char* kBoardSearchPath = "/records";
+// The yield figures for ?from=YYYY-MM-DD&to=YYYY-MM-DD[&kind=GUID][&batch=GUID]:
+// as an HTML page, as CSV, and as the plain text table of ostrel-tool yield.
+inline constexpr const char* kYieldPagePath = "/yield";
+inline constexpr const char* kYieldCsvPath = "/yield.csv";
+inline constexpr const char* kYieldTextPath = "/yield.txt";
 
 inline constexpr const char* kXmlContentType = "text/xml; charset=utf-8";
 inline constexpr const char* kTextContentType = "text/plain; charset=utf-8";

@@ -3,6 +3,7 @@
 #include "common/com/guard.h"
 #include "common/comma_text.h"
 #include "platform/portal/protocol/record_xml.h"
+#include "platform/portal/server/record_page_reading.h"
 #include "platform/portal/server/secrets.h"
 #include "records/date_time_text.h"
 
@@ -625,6 +626,33 @@ ComPtr<IPRT_Object> TEpmService::Record(const TCaller&, std::string_view guid) {
         throw ERequestRefused(TRefusal::NotFound, "no record with GUID " + std::string(guid));
     }
     return record;
+}
+
+TRecordPageData TEpmService::RecordPage(const TCaller& caller, std::string_view guid) {
+    return ReadRecordPageData(store_, Record(caller, guid));
+}
+
+std::vector<ComPtr<IEPM_Board>> TEpmService::FindBoards(const TCaller&, std::string_view uniqueId) {
+    return store_.FindBoardDetails({std::string(uniqueId)}).Boards;
+}
+
+TYieldChoices TEpmService::YieldChoices(const TCaller&) {
+    TYieldChoices choices;
+    for (const auto& kind : store_.ReadAll(Table("EPM_BoardKind"))) {
+        choices.Kinds.push_back(
+            {Text(kind.Get(), &IPRT_Object::GetGUID),
+             Text(kind.As<IEPM_BoardKind>().Get(), &IEPM_BoardKind::GetBoardKindName)});
+    }
+    for (const auto& batch : store_.ReadAll(Table("EPM_AssemblyBatch"))) {
+        choices.Batches.push_back(
+            {Text(batch.Get(), &IPRT_Object::GetGUID),
+             Text(batch.As<IEPM_AssemblyBatch>().Get(), &IEPM_AssemblyBatch::GetInstanceName)});
+    }
+    for (auto* list : {&choices.Kinds, &choices.Batches}) {
+        std::sort(list->begin(), list->end(),
+                  [](const TYieldChoice& a, const TYieldChoice& b) { return a.Name < b.Name; });
+    }
+    return choices;
 }
 
 } // namespace ostrel

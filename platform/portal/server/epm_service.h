@@ -5,7 +5,9 @@
 #pragma once
 
 #include "common/services/clock.h"
+#include "platform/portal/server/record_page.h"
 #include "platform/portal/server/request_refused.h"
+#include "platform/portal/server/yield_page.h"
 #include "records/epm_results.h"
 
 #include <functional>
@@ -83,6 +85,13 @@ public:
     TAttachmentContent Attachment(const TCaller& caller, std::string_view guid);
     // One record of any stored class.
     ComPtr<IPRT_Object> Record(const TCaller& caller, std::string_view guid);
+    // One record with what its page shows besides it.
+    TRecordPageData RecordPage(const TCaller& caller, std::string_view guid);
+    // The boards whose UniqueID is uniqueId (without regard to ASCII case).
+    std::vector<ComPtr<IEPM_Board>> FindBoards(const TCaller& caller, std::string_view uniqueId);
+    // The board kinds and assembly batches a yield page offers, by name.
+    TYieldChoices YieldChoices(const TCaller& caller);
+    TDateTime Now() const { return clock_.Now(); }
 
 private:
     ComPtr<IEPM_ClassInfo> BuildClassInfo(const std::vector<const TRecordTable*>& tables,

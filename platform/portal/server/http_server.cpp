@@ -4,6 +4,9 @@
 #include "platform/portal/protocol/record_xml.h"
 #include "platform/portal/server/record_field_check.h"
 #include "platform/portal/server/record_page.h"
+#include "platform/portal/server/yield_csv.h"
+#include "platform/portal/server/yield_page.h"
+#include "platform/portal/server/yield_text.h"
 #include "records/portal_service_error.h"
 #include "records/registry.h"
 
@@ -81,6 +84,7 @@ constexpr size_t kMaxPassedOverBody = 2 * portal::kMaxRequestBody;
 constexpr size_t kSendBuffer = 256 * 1024;
 // The cookie that keeps a browser's session for the record pages.
 constexpr const char* kSessionCookie = "ostrel_session";
+constexpr const char* kHtmlContentType = "text/html; charset=utf-8";
 
 int StatusOf(TRefusal refusal) {
     switch (refusal) {
@@ -271,6 +275,7 @@ enum class TRoute {
     Ownership,
     Attachment,
     RecordPage,
+    BoardSearch,
 };
 
 // A GUID in braces as the attachment addresses carry it.
@@ -311,6 +316,14 @@ TRoute RouteOf(const TRequest& request) {
     }
     if (request.Method == "GET" && request.Path.starts_with(portal::kRecordPagesPath)) {
         return TRoute::RecordPage;
+    }
+    static const TFixedRoute kPages[] = {
+        {"GET", portal::kBoardSearchPath, TRoute::BoardSearch},
+    };
+    for (const TFixedRoute& route : kPages) {
+        if (request.Method == route.Method && request.Path == route.Path) {
+            return route.Route;
+        }
     }
     return TRoute::None;
 }
@@ -924,7 +937,17 @@ void TPortalHttpServer::Handle(const TRequest& request, TResponse& response) {
         });
         return;
     case TRoute::RecordPage:
-        ServeRecordPage(request, response);
+        ServePage(request, response, [&](const TCaller& caller) {
+            std::string guid = request.Path.substr(strlen(portal::kRecordPagesPath));
+            response.SetContent(RecordPage(epm_.RecordPage(caller, guid)), kHtmlContentType);
+        });
+        return;
+    case TRoute::BoardSearch:
+        ServePage(request, response, [&](const TCaller& caller) {
+            std::string uniqueId = request.Param("unique");
+            response.SetContent(BoardSearchPage(uniqueId, epm_.FindBoards(caller, uniqueId)),
+                                kHtmlContentType);
+        });
         return;
     case TRoute::None:
         SendRefusal(response, answerClass, "no such operation (see HTTP.md)", 404);
@@ -932,13 +955,18 @@ void TPortalHttpServer::Handle(const TRequest& request, TResponse& response) {
     }
 }
 
-void TPortalHttpServer::ServeRecordPage(const TRequest& request, TResponse& response) {
-    auto sendPage = [&](int status, const std::string& page) {
+void TPortalHttpServer::ServePage(const TRequest& request, TResponse& response,
+                                  const std::function<void(const TCaller&)>& render,
+                                  TPageRefusals refusals) {
+    auto sendPage = [&](int status, const std::string& message) {
         response.Status = status;
-        response.SetContent(page, "text/html; charset=utf-8");
+        if (refusals == TPageRefusals::Text) {
+            response.SetContent(message + "\n", portal::kTextContentType);
+        } else {
+            response.SetContent(MessagePage("Ostrel portal", message), kHtmlContentType);
+        }
         AddRetryAfter(response);
     };
-    std::string guid = request.Path.substr(strlen(portal::kRecordPagesPath));
     try {
         // A browser signed in once keeps its session in a cookie and is not
         // made to pay a password hash for every page.
@@ -959,22 +987,22 @@ void TPortalHttpServer::ServeRecordPage(const TRequest& request, TResponse& resp
             caller = sessions_.Authenticate(token.ToUtf8(), request.RemoteAddress);
             response.Fields.emplace_back("Set-Cookie", std::string(kSessionCookie) + "=" +
                                                            token.ToUtf8() +
-                                                           "; Path=" + portal::kRecordPagesPath +
-                                                           "; HttpOnly; SameSite=Strict");
+                                                           "; Path=/; HttpOnly; SameSite=Strict");
         }
         if (!caller) {
             caller = sessions_.Authenticate(BearerToken(request), request.RemoteAddress);
         }
-        sendPage(200, RecordPage(epm_.Record(*caller, guid).Get()));
+        response.Status = 200;
+        render(*caller);
     } catch (const ERequestRefused& refused) {
         if (refused.Kind() == TRefusal::Unauthorized) {
             response.Fields.emplace_back("WWW-Authenticate",
                                          "Basic realm=\"Ostrel portal\", charset=\"UTF-8\"");
         }
-        sendPage(StatusOf(refused.Kind()), MessagePage("Ostrel portal", refused.what()));
+        sendPage(StatusOf(refused.Kind()), refused.what());
     } catch (const std::exception& failure) {
         std::cerr << "epm-server: " << failure.what() << std::endl;
-        sendPage(500, MessagePage("Ostrel portal", "server error"));
+        sendPage(500, "server error");
     }
 }
 

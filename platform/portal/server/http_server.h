@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -74,9 +75,15 @@ private:
     // What a request with a body is refused with before its body is read
     // (unknown operation, no session, a body too large); false to read it.
     bool RefuseBeforeBody(const TRequest& request, TResponse& response);
-    // GET /records/<GUID>: the record's HTML page for a session or for HTTP
-    // basic credentials, which a browser asks the user for.
-    void ServeRecordPage(const TRequest& request, TResponse& response);
+    // The pages for people (records, board search, yield): render fills the
+    // response for a caller with a session (a cookie or a bearer token) or
+    // with HTTP basic credentials, which a browser asks the user for and
+    // which start a session kept in a cookie. Refusals answer with a short
+    // HTML page, or a line of text for a page that is text itself.
+    enum class TPageRefusals { Html, Text };
+    void ServePage(const TRequest& request, TResponse& response,
+                   const std::function<void(const TCaller&)>& render,
+                   TPageRefusals refusals = TPageRefusals::Html);
 
     TSessionService& sessions_;
     TEpmService& epm_;

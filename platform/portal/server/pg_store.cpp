@@ -227,4 +227,18 @@ int64_t TPgStore::DefinitionVersion() {
     return version.Rows() > 0 ? version.Integer(0, 0) : 0;
 }
 
+std::vector<ComPtr<IEPM_Board>> TPgStore::FindBatchBoards(std::string_view batchGuid) {
+    const TRecordTable& boards = *FindRecordTable("EPM_Board");
+    TLease connection(*this);
+    TPgResult rows =
+        connection->Query(PgSelectRecordSql(boards, "WHERE boardbatchguid = $1 ORDER BY id"),
+                          TPgParams().Text(batchGuid));
+    std::vector<ComPtr<IEPM_Board>> found;
+    found.reserve(rows.Rows());
+    for (int row = 0; row < rows.Rows(); ++row) {
+        found.push_back(PgReadRecordRow(boards, rows, row).As<IEPM_Board>());
+    }
+    return found;
+}
+
 } // namespace ostrel

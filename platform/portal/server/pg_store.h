@@ -31,6 +31,7 @@ public:
     std::vector<ComPtr<IPRT_Object>> ReadAll(const TRecordTable& table) override;
     ComPtr<IPRT_Object> FindRecord(std::string_view guid) override;
     TBoardDetails FindBoardDetails(const std::vector<std::string>& uniqueIds) override;
+    std::vector<ComPtr<IEPM_Board>> FindBatchBoards(std::string_view batchGuid) override;
     std::optional<TAttachmentContent> ReadAttachment(std::string_view guid) override;
     int64_t DefinitionVersion() override;
 

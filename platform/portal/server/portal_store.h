@@ -110,6 +110,9 @@ public:
     // over; and their test results, board by board, each board's in stored
     // order. Read as one consistent state.
     virtual TBoardDetails FindBoardDetails(const std::vector<std::string>& uniqueIds) = 0;
+    // The boards registered into the assembly batch, in the order they were
+    // stored.
+    virtual std::vector<ComPtr<IEPM_Board>> FindBatchBoards(std::string_view batchGuid) = 0;
     virtual std::optional<TAttachmentContent> ReadAttachment(std::string_view guid) = 0;
     // A number that changes whenever a definition record (any stored class
     // but boards and test results) is added, changed or removed, also by

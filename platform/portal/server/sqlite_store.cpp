@@ -308,6 +308,18 @@ TBoardDetails TSqliteStore::FindBoardDetails(const std::vector<std::string>& uni
     return details;
 }
 
+std::vector<ComPtr<IEPM_Board>> TSqliteStore::FindBatchBoards(std::string_view batchGuid) {
+    const TRecordTable& boards = *FindRecordTable("EPM_Board");
+    TReaderLease reader(*this);
+    TStatementUse select(*reader, SelectRecordSql(boards, "WHERE BoardBatchGUID = ? ORDER BY Id"));
+    select->Bind(1, batchGuid);
+    std::vector<ComPtr<IEPM_Board>> found;
+    while (select->Step()) {
+        found.push_back(ReadRecordRow(boards, *select).As<IEPM_Board>());
+    }
+    return found;
+}
+
 int64_t TSqliteStore::DefinitionVersion() {
     TReaderLease reader(*this);
     TStatementUse select(*reader, "SELECT Version FROM DefinitionVersion WHERE Id = 1");
