@@ -1,8 +1,12 @@
 #include "platform/portal/server/pg_schema.h"
 
+#include "platform/portal/server/pg_yield_sql.h"
 #include "platform/portal/server/sqlite_schema.h"
+#include "platform/portal/server/yield_recording.h"
+#include "platform/portal/server/yield_tables.h"
 
 #include <cctype>
+#include <iostream>
 
 namespace ostrel {
 
@@ -73,7 +77,8 @@ std::string SchemaSql() {
            "CREATE TABLE sessions (tokenhash TEXT PRIMARY KEY, guid TEXT NOT NULL, "
            "name TEXT NOT NULL, accountguid TEXT NOT NULL, createdat DOUBLE PRECISION NOT NULL, "
            "expiresat DOUBLE PRECISION NOT NULL);\n"
-           "CREATE INDEX sessions_expiry ON sessions (expiresat);\n"
+           "CREATE INDEX sessions_expiry ON sessions (expiresat);\n" +
+           YieldSchemaSql("") +
            "CREATE TABLE ostrel_schema (version INTEGER NOT NULL);\n"
            "INSERT INTO ostrel_schema (version) VALUES (" +
            std::to_string(kPgSchemaVersion) + ");\n";
@@ -88,6 +93,13 @@ int64_t FoundVersion(TPgConnection& connection) {
     }
     TPgResult version = connection.Query("SELECT MAX(version) FROM ostrel_schema");
     return version.IsNull(0, 0) ? 0 : version.Integer(0, 0);
+}
+
+// Version 1 to 2: the yield counters, filled from the results stored so far.
+void AddYieldCounters(TPgConnection& connection) {
+    connection.Execute(YieldSchemaSql(""));
+    TPgYieldSql sql(connection);
+    RecountYield(sql);
 }
 
 } // namespace
@@ -115,12 +127,20 @@ void OpenPgSchema(TPgConnection& connection, TPgSchemaOpening opening) {
                 throw EPgError("", "the PostgreSQL database holds a portal already");
             }
             connection.Execute(SchemaSql());
-        } else if (found != kPgSchemaVersion) {
+        } else if (found < 1 || found > kPgSchemaVersion) {
             throw EPgError(
                 "",
                 "the PostgreSQL database has schema version " + std::to_string(found) +
-                    ", this server reads version " + std::to_string(kPgSchemaVersion) +
+                    ", this server reads versions 1 to " + std::to_string(kPgSchemaVersion) +
                     (found < 1 ? " (create one with --init-demo)" : " (a later server made it)"));
+        } else if (found < kPgSchemaVersion) {
+            std::cerr << "epm-server: upgrading the PostgreSQL database from schema version "
+                      << found << " to " << kPgSchemaVersion
+                      << ": yield counters filled from the stored results (one transaction)"
+                      << std::endl;
+            AddYieldCounters(connection);
+            connection.Query("UPDATE ostrel_schema SET version = $1",
+                             TPgParams().Integer(kPgSchemaVersion));
         }
         connection.Execute("COMMIT;");
     } catch (...) {

@@ -14,7 +14,8 @@ namespace ostrel {
 // 1: every record table keyed by its row number, test results indexed by
 // board, unique identifiers and account names unique without regard to ASCII
 // letter case, sessions and the definition version in the database.
-inline constexpr int kPgSchemaVersion = 1;
+// 2: the yield counters (yield_tables.h), kept by every test result stored.
+inline constexpr int kPgSchemaVersion = 2;
 
 // A table or column name as the schema has it: lower case, quoted.
 std::string PgName(std::string_view name);
@@ -24,10 +25,11 @@ std::string PgFolded(const std::string& expression);
 
 enum class TPgSchemaOpening { CreateNew, Existing };
 // Creates the schema in a database holding none (CreateNew), or checks that
-// the database holds one of kPgSchemaVersion (Existing). Raises EPgError,
-// changing nothing, for a database that already holds one (CreateNew), holds
-// none, or was made by a later server version. Concurrent starts on one
-// database take turns.
+// the database holds one of kPgSchemaVersion (Existing), upgrading one of an
+// earlier version in place in one transaction. Raises EPgError, changing
+// nothing, for a database that already holds one (CreateNew), holds none, or
+// was made by a later server version. Concurrent starts on one database take
+// turns.
 void OpenPgSchema(TPgConnection& connection, TPgSchemaOpening opening);
 
 } // namespace ostrel

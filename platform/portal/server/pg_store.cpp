@@ -2,6 +2,8 @@
 
 #include "platform/portal/server/pg_record_rows.h"
 #include "platform/portal/server/pg_writer.h"
+#include "platform/portal/server/pg_yield_sql.h"
+#include "platform/portal/server/yield_reading.h"
 
 #include <unordered_map>
 
@@ -239,6 +241,21 @@ std::vector<ComPtr<IEPM_Board>> TPgStore::FindBatchBoards(std::string_view batch
         found.push_back(PgReadRecordRow(boards, rows, row).As<IEPM_Board>());
     }
     return found;
+}
+
+TYieldReport TPgStore::ReadYield(const TYieldQuery& query) {
+    TLease connection(*this);
+    // The counters and the definitions of one snapshot.
+    connection->Execute("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    try {
+        TPgYieldSql sql(*connection);
+        TYieldReport report = ReadYieldReport(sql, query);
+        connection->Execute("COMMIT");
+        return report;
+    } catch (...) {
+        connection->Rollback();
+        throw;
+    }
 }
 
 } // namespace ostrel

@@ -34,6 +34,7 @@ public:
     std::vector<ComPtr<IEPM_Board>> FindBatchBoards(std::string_view batchGuid) override;
     std::optional<TAttachmentContent> ReadAttachment(std::string_view guid) override;
     int64_t DefinitionVersion() override;
+    TYieldReport ReadYield(const TYieldQuery& query) override;
 
 private:
     class TLease;

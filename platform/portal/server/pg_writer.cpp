@@ -2,6 +2,8 @@
 
 #include "platform/portal/server/pg_record_rows.h"
 #include "platform/portal/server/pg_schema.h"
+#include "platform/portal/server/pg_yield_sql.h"
+#include "platform/portal/server/yield_recording.h"
 
 namespace ostrel {
 
@@ -78,6 +80,18 @@ void TPgWriter::Insert(const TRecordTable& table, IPRT_Object* record) {
     params.Integer(id);
     PgBindRecordFields(table, params, record, /*withGuid=*/true);
     Later(PgInsertRecordSql(table), std::move(params), "a record with the same GUID or UniqueID");
+    if (auto result = QueryRecordInterface<IEPM_TestResult>(record)) {
+        // The counters' statements join this transaction's held ones: their
+        // reads send what is held, their writes wait for the next read.
+        TPgYieldSql sql(
+            [this](std::string text, TPgParams params) {
+                return Run(std::move(text), std::move(params));
+            },
+            [this](std::string text, TPgParams params) {
+                Later(std::move(text), std::move(params));
+            });
+        CountStoredResult(sql, result.Get());
+    }
 }
 
 void TPgWriter::Update(const TRecordTable& table, IPRT_Object* record) {

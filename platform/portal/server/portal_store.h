@@ -7,6 +7,7 @@
 #include "common/com/com_ptr.h"
 #include "common/com/date_time.h"
 #include "platform/portal/server/record_tables.h"
+#include "platform/portal/server/yield_report.h"
 #include "records/epm_records.h"
 
 #include <functional>
@@ -119,6 +120,9 @@ public:
     // another program; what was read of the definitions stays valid while it
     // is the same.
     virtual int64_t DefinitionVersion() = 0;
+    // The yield figures of the query's range and filters, from the counters
+    // each stored test result keeps up to date (one consistent state).
+    virtual TYieldReport ReadYield(const TYieldQuery& query) = 0;
 };
 
 } // namespace ostrel

@@ -1,5 +1,9 @@
 #include "platform/portal/server/sqlite_schema.h"
 
+#include "platform/portal/server/sqlite_yield_sql.h"
+#include "platform/portal/server/yield_recording.h"
+#include "platform/portal/server/yield_tables.h"
+
 #include <chrono>
 #include <iostream>
 
@@ -77,6 +81,13 @@ void StoreTestResultsByBoard(TSqliteConnection& connection) {
                        "DROP TABLE EPM_TestResult_Version1;\n");
 }
 
+// Version 2 to 3: the yield counters, filled from the results stored so far.
+void AddYieldCounters(TSqliteConnection& connection) {
+    connection.Execute(YieldSchemaSql(" WITHOUT ROWID"));
+    TSqliteYieldSql sql(connection);
+    RecountYield(sql);
+}
+
 // Leaves write-ahead logging for a rollback journal, so that the pages an
 // upgrade adds go into the database file once, with only the pages it
 // changes copied to the journal (a log would hold all of them, and a
@@ -105,7 +116,7 @@ void CreateSchema(TSqliteConnection& connection) {
     // Unique identifiers are compared without regard to ASCII letter case;
     // queries name the same collation so that they use the index.
     sql += "CREATE UNIQUE INDEX EPM_Board_UniqueID ON EPM_Board(UniqueID COLLATE NOCASE);\n" +
-           TestResultIdsSql("0") +
+           TestResultIdsSql("0") + YieldSchemaSql(" WITHOUT ROWID") +
            "CREATE TABLE Accounts (Id INTEGER PRIMARY KEY, GUID TEXT NOT NULL UNIQUE, "
            "Name TEXT NOT NULL UNIQUE COLLATE NOCASE, PasswordHash TEXT NOT NULL, "
            "Role TEXT NOT NULL CHECK (Role IN ('operator', 'editor')));\n"
@@ -157,8 +168,7 @@ void UpgradeSchema(TSqliteConnection& connection) {
                 (found < 1 ? " (create one with --init-demo)" : " (a later server made it)"));
     }
     std::cerr << "epm-server: upgrading the database from schema version " << found << " to "
-              << kSchemaVersion << ": test results stored board by board (one transaction)"
-              << std::endl;
+              << kSchemaVersion << " (one transaction)" << std::endl;
     auto start = std::chrono::steady_clock::now();
     bool rollbackJournal = UseRollbackJournal(connection);
     int64_t cacheSize = 0;
@@ -170,8 +180,14 @@ void UpgradeSchema(TSqliteConnection& connection) {
     connection.Execute("PRAGMA cache_size=-262144; BEGIN IMMEDIATE;");
     try {
         // Another server may have upgraded the database meanwhile.
-        if (UserVersion(connection) == 1) {
+        const int64_t version = UserVersion(connection);
+        if (version < 2) {
+            std::cerr << "epm-server: test results stored board by board" << std::endl;
             StoreTestResultsByBoard(connection);
+        }
+        if (version < 3) {
+            std::cerr << "epm-server: yield counters filled from the stored results" << std::endl;
+            AddYieldCounters(connection);
         }
         connection.Execute("PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;");
     } catch (...) {

@@ -9,7 +9,8 @@ namespace ostrel {
 
 // 1: every record table keyed by its row number.
 // 2: test results stored board by board (IsStoredByBoard).
-inline constexpr int kSchemaVersion = 2;
+// 3: the yield counters (yield_tables.h), kept by every test result stored.
+inline constexpr int kSchemaVersion = 3;
 
 // Creates every table and index in a new database and switches it to
 // write-ahead logging.

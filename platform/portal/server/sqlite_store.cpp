@@ -3,6 +3,8 @@
 #include "platform/portal/server/sqlite_record_rows.h"
 #include "platform/portal/server/sqlite_schema.h"
 #include "platform/portal/server/sqlite_writer.h"
+#include "platform/portal/server/sqlite_yield_sql.h"
+#include "platform/portal/server/yield_reading.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -324,6 +326,13 @@ int64_t TSqliteStore::DefinitionVersion() {
     TReaderLease reader(*this);
     TStatementUse select(*reader, "SELECT Version FROM DefinitionVersion WHERE Id = 1");
     return select->Step() ? select->Integer(0) : 0;
+}
+
+TYieldReport TSqliteStore::ReadYield(const TYieldQuery& query) {
+    TReaderLease reader(*this);
+    TReadTransaction transaction(*reader);
+    TSqliteYieldSql sql(*reader);
+    return ReadYieldReport(sql, query);
 }
 
 std::optional<TAttachmentContent> TSqliteStore::ReadAttachment(std::string_view guid) {

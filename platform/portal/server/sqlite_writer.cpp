@@ -2,6 +2,8 @@
 
 #include "platform/portal/server/sqlite_record_rows.h"
 #include "platform/portal/server/sqlite_schema.h"
+#include "platform/portal/server/sqlite_yield_sql.h"
+#include "platform/portal/server/yield_recording.h"
 
 namespace ostrel {
 
@@ -54,6 +56,10 @@ void TSqliteWriter::Insert(const TRecordTable& table, IPRT_Object* record) {
     TStatementUse insert(connection_, InsertRecordSql(table));
     BindRecordFields(table, *insert, record, /*withGuid=*/true, 1);
     RunInsert(*insert, "a record with the same GUID or UniqueID");
+    if (IsStoredByBoard(table)) {
+        TSqliteYieldSql sql(connection_);
+        CountStoredResult(sql, QueryRecordInterface<IEPM_TestResult>(record).Get());
+    }
 }
 
 void TSqliteWriter::Update(const TRecordTable& table, IPRT_Object* record) {

@@ -1,0 +1,69 @@
+#include "platform/portal/server/pg_yield_sql.h"
+
+namespace ostrel {
+
+namespace {
+
+TPgParams ParamsOf(const TSqlRow& values) {
+    TPgParams params;
+    for (const auto& value : values) {
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            params.Text(*text);
+        } else if (const auto* number = std::get_if<int64_t>(&value)) {
+            params.Integer(*number);
+        } else if (const auto* real = std::get_if<double>(&value)) {
+            params.Real(*real);
+        } else {
+            params.Null();
+        }
+    }
+    return params;
+}
+
+} // namespace
+
+TPgYieldSql::TPgYieldSql(TPgConnection& connection)
+    : query_([&connection](std::string sql, TPgParams params) {
+          return connection.Query(sql, params);
+      }),
+      statement_(
+          [&connection](std::string sql, TPgParams params) { connection.Query(sql, params); }) {}
+
+std::string TPgYieldSql::Parameter(int number) const {
+    return "$" + std::to_string(number);
+}
+
+std::vector<TSqlRow> TPgYieldSql::Query(const std::string& sql, const TSqlRow& params,
+                                        std::string_view kinds) {
+    TPgResult result = query_(sql, ParamsOf(params));
+    std::vector<TSqlRow> rows;
+    rows.reserve(result.Rows());
+    for (int r = 0; r < result.Rows(); ++r) {
+        TSqlRow row;
+        row.reserve(kinds.size());
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            const int column = static_cast<int>(i);
+            if (result.IsNull(r, column)) {
+                row.emplace_back();
+            } else if (kinds[i] == 't') {
+                row.emplace_back(result.Text(r, column));
+            } else if (kinds[i] == 'r') {
+                row.emplace_back(result.Real(r, column));
+            } else {
+                row.emplace_back(result.Integer(r, column));
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void TPgYieldSql::Run(const std::string& sql, const TSqlRow& params) {
+    statement_(sql, ParamsOf(params));
+}
+
+void TPgYieldSql::LockBoard(std::string_view boardGuid) {
+    query_("SELECT pg_advisory_xact_lock(hashtextextended($1, 0))", TPgParams().Text(boardGuid));
+}
+
+} // namespace ostrel
