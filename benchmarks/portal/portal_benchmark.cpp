@@ -16,8 +16,16 @@
 //       beside parsing the same answer text alone: a full load (the cache
 //       holds no answer for these classes) and a reload that the server
 //       answers "not modified" (the definitions are unchanged);
+//   (d) the yield report of every board kind over the year the grown
+//       results are dated in, read from the yield counters by the store
+//       opened beside the server: median and 99th percentile over 200
+//       reports;
 // and the database size per million test results (the pages in use; pages
-// left free, for example by an upgrade, are reused by later writes).
+// left free, for example by an upgrade, are reused by later writes). The
+// bulk SQL does not count the results it adds into the yield counters: the
+// grown database is left as the schema version before the counters had it,
+// and the server fills them from the results when it opens it (the time of
+// that upgrade is printed).
 // Then the same on PostgreSQL: a copy of the demonstration database on a
 // private PostgreSQL server (tests/support/private-postgres.sh) grown to the
 // same data, made afresh every run; (b) there runs 16 stations over two
@@ -27,6 +35,10 @@
 #include "platform/portal/protocol/portal_protocol.h"
 #include "platform/portal/protocol/record_xml.h"
 #include "platform/portal/protocol/sign_in_result.h"
+#include "platform/portal/server/pg_store.h"
+#include "platform/portal/server/sqlite_schema.h"
+#include "platform/portal/server/sqlite_store.h"
+#include "platform/portal/server/yield_tables.h"
 #include "production/auto_manager_epm.h"
 #include "production/ostrel.h"
 #include "tests/support/test_server.h"
@@ -46,6 +58,19 @@ using namespace ostrel;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// The grown results are dated over the year from this day on.
+constexpr TDateTime kGrownFrom = 45000;
+
+// Drops the yield counters, so that the server fills them from every result
+// when it opens the database next.
+std::string DropYieldCountersSql() {
+    std::string sql;
+    for (const auto& table : YieldTables()) {
+        sql += "DROP TABLE " + std::string(table.Name) + ";\n";
+    }
+    return sql;
+}
 
 double Milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
@@ -78,7 +103,8 @@ long long QueryNumber(sqlite3* db, const std::string& sql) {
 
 // Boards "1000" + 12 hex digits of their number; results spread over the
 // boards (result i on board i * 7919 mod BOARDS, so each board's results came
-// far apart in time), numbered on from the demonstration's results and
+// far apart in time) and dated over a year, numbered on from the
+// demonstration's results and
 // written board by board, as the store keeps them (an upgraded database holds
 // them the same way); elements in the first stage; all in one transaction,
 // written with a rollback journal (far less to write than a write-ahead log
@@ -114,7 +140,8 @@ void GrowDatabase(const std::filesystem::path& database, long boards, long resul
                     "OperatorName, Address_HDD, Address_MAC, ComputerName, ComputerUserName) "
                     "SELECT " +
                     lastId + " + i, printf('{%08X-0001-4000-8000-%012X}', i, i), " + owner +
-                    ", 45000 + i / 1e6, printf('TR-%07d', i), " + test +
+                    ", 45000 + i * 365.0 / " + std::to_string(results) +
+                    ", printf('TR-%07d', i), " + test +
                     ", printf('{%08X-0000-4000-8000-%012X}', b, b), CASE WHEN i % 10 = 0 "
                     "THEN 'Fail' ELSE 'Pass' END, '{5E55104E-0000-4000-8000-000000000001}', " +
                     owner +
@@ -133,7 +160,8 @@ void GrowDatabase(const std::filesystem::path& database, long boards, long resul
                     test +
                     ", printf('Bench element %d', i), printf('%d', i), 'MCU', 'monitor.elf', '0', "
                     "0, 1, i % 6, i FROM n;");
-    Execute(db, "COMMIT; PRAGMA journal_mode = WAL;");
+    Execute(db, DropYieldCountersSql() + "PRAGMA user_version = " +
+                    std::to_string(kSchemaVersion - 1) + "; COMMIT; PRAGMA journal_mode = WAL;");
     sqlite3_close(db);
 }
 
@@ -166,8 +194,8 @@ void GrowPostgres(const testing::TTestServer& server, long boards, long results,
         "address_mac, computername, computerusername) SELECT (SELECT MAX(id) FROM "
         "epm_testresult) + i, '{' || " +
         hex8 + " || '-0001-4000-8000-' || " + hex12 + " || '}', " + owner +
-        ", 45000 + i / 1e6, 'TR-' || lpad(i::text, 7, '0'), " + test + ", '{' || " + boardOf +
-        "8, '0') || '-0000-4000-8000-' || " + boardOf +
+        ", 45000 + i * 365.0 / " + std::to_string(results) + ", 'TR-' || lpad(i::text, 7, '0'), " +
+        test + ", '{' || " + boardOf + "8, '0') || '-0000-4000-8000-' || " + boardOf +
         "12, '0') || '}', CASE WHEN i % 10 = 0 THEN 'Fail' ELSE 'Pass' END, "
         "'{5E55104E-0000-4000-8000-000000000001}', " +
         owner +
@@ -189,7 +217,32 @@ void GrowPostgres(const testing::TTestServer& server, long boards, long results,
                  ", 'Bench element ' || i, i::text, 'MCU', 'monitor.elf', '0', 0, 1, i % 6, i "
                  "FROM generate_series(1, " +
                  std::to_string(elements) + ") i");
+    server.Query(DropYieldCountersSql() +
+                 "UPDATE ostrel_schema SET version = " + std::to_string(kPgSchemaVersion - 1));
     server.Query("VACUUM ANALYZE");
+}
+
+// (d) the yield report of every kind over the year of the grown results.
+void MeasureYield(IPortalStore& store) {
+    constexpr int kWarmUp = 10;
+    constexpr int kRuns = 200;
+    std::vector<double> latencies;
+    TYieldReport report;
+    for (int i = 0; i < kWarmUp + kRuns; ++i) {
+        auto start = Clock::now();
+        report = store.ReadYield({kGrownFrom, kGrownFrom + 365, {}, {}});
+        if (i >= kWarmUp) {
+            latencies.push_back(Milliseconds(Clock::now() - start));
+        }
+    }
+    long long boards = 0;
+    for (const auto& kind : report.Kinds) {
+        boards += kind.Boards.Tested;
+    }
+    std::printf("(d) yield report, every kind over a year: median %.2f ms, p99 %.2f ms (%lld "
+                "boards, %zu kinds, %zu throughput points)\n",
+                Percentile(latencies, 0.5), Percentile(latencies, 0.99), boards,
+                report.Kinds.size(), report.Throughput.size());
 }
 
 double Percentile(std::vector<double> values, double fraction) {
@@ -435,8 +488,11 @@ int main(int argc, char** argv) {
             auto start = Clock::now();
             server.Kill(SIGTERM);
             GrowDatabase(server.Database(), boards, results, elements);
-            server.Start();
             std::printf("  took %.0f s\n", Milliseconds(Clock::now() - start) / 1000);
+            start = Clock::now();
+            server.Start();
+            std::printf("the server filled the yield counters and started in %.0f s\n",
+                        Milliseconds(Clock::now() - start) / 1000);
         }
         double fileMegabytes =
             static_cast<double>(std::filesystem::file_size(server.Database())) / 1e6;
@@ -451,6 +507,10 @@ int main(int argc, char** argv) {
         if (int failed = MeasureParts(server, {&server}, 8, boards)) {
             return failed;
         }
+        if (Wanted("d")) {
+            TSqliteStore store(server.Database().string(), TSqliteStore::TOpenMode::Existing);
+            MeasureYield(store);
+        }
     }
     if (stores == nullptr || std::string_view(stores).find("postgres") != std::string_view::npos) {
         std::printf("== PostgreSQL\n");
@@ -459,6 +519,11 @@ int main(int argc, char** argv) {
         auto start = Clock::now();
         GrowPostgres(server, boards, results, elements);
         std::printf("  took %.0f s\n", Milliseconds(Clock::now() - start) / 1000);
+        start = Clock::now();
+        server.Kill(SIGTERM);
+        server.Start();
+        std::printf("the server filled the yield counters and started in %.0f s\n",
+                    Milliseconds(Clock::now() - start) / 1000);
         double megabytes =
             std::stod(server.Query("SELECT pg_database_size(current_database())")) / 1e6;
         double resultMegabytes =
@@ -468,7 +533,13 @@ int main(int argc, char** argv) {
                     megabytes, megabytes / (static_cast<double>(results) / 1e6),
                     resultMegabytes / (static_cast<double>(results) / 1e6));
         std::unique_ptr<testing::TTestServer> second = testing::TTestServer::Beside(server);
-        return MeasureParts(server, {&server, second.get()}, 16, boards);
+        if (int failed = MeasureParts(server, {&server, second.get()}, 16, boards)) {
+            return failed;
+        }
+        if (Wanted("d")) {
+            TPgStore store(server.DatabaseArgument(), TPgSchemaOpening::Existing);
+            MeasureYield(store);
+        }
     }
     return 0;
 }

@@ -41,10 +41,11 @@ void CountStoredResult(IYieldSql& sql, IEPM_TestResult* result) {
     const std::string p1 = sql.Parameter(1);
     const std::string p2 = sql.Parameter(2);
     std::vector<TSqlRow> rows = sql.Query(
-        "SELECT b.BoardKindGUID, b.BoardBatchGUID, (SELECT COUNT(*) FROM EPM_TestElement e JOIN "
-        "EPM_TestStage g ON g.GUID = e.TestStageGUID WHERE e.TestGUID = " +
+        "SELECT b.BoardKindGUID, b.BoardBatchGUID, CASE WHEN EXISTS (SELECT 1 FROM "
+        "EPM_TestElement e JOIN EPM_TestStage g ON g.GUID = e.TestStageGUID WHERE e.TestGUID = " +
             p2 +
-            " AND g.BoardKindGUID = b.BoardKindGUID), s.FirstDate, s.Tested, s.FirstFailures, "
+            " AND g.BoardKindGUID = b.BoardKindGUID) THEN 1 ELSE 0 END, s.FirstDate, s.Tested, "
+            "s.FirstFailures, "
             "s.LatestFailures, t.InProgramme, t.FirstDate, t.FirstPass, t.FirstStation, "
             "t.FirstOperator, t.LatestDate, t.LatestPass FROM EPM_Board b LEFT JOIN YieldBoards s "
             "ON s.BoardGUID = b.GUID LEFT JOIN YieldBoardTests t ON t.BoardGUID = b.GUID AND "
@@ -58,7 +59,7 @@ void CountStoredResult(IYieldSql& sql, IEPM_TestResult* result) {
     TBoardState board;
     board.Kind = TextOf(row[0]);
     board.Batch = TextOf(row[1]);
-    const bool inProgramme = IntegerOf(row[2]) > 0;
+    const bool inProgramme = IntegerOf(row[2]) != 0;
     if (!std::holds_alternative<std::monostate>(row[3])) {
         board.Stored = true;
         board.FirstDate = RealOf(row[3]);

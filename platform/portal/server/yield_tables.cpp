@@ -106,7 +106,10 @@ const TYieldCounterTable& YieldCounterTableOf(TYieldCounter counter) {
 }
 
 std::string YieldSchemaSql(std::string_view tableSuffix) {
-    std::string sql;
+    // Whether a result's test is in its board kind's programme is looked up
+    // by the test, for every result stored.
+    std::string sql =
+        "CREATE INDEX IF NOT EXISTS EPM_TestElement_Test ON EPM_TestElement (TestGUID);\n";
     for (const auto& table : YieldTables()) {
         sql += CreateTableSql(table.Name, table.Keys, table.Values, tableSuffix);
     }

@@ -29,8 +29,9 @@ struct TYieldCounterTable : TYieldTable {
 const std::vector<TYieldCounterTable>& YieldCounterTables();
 const TYieldCounterTable& YieldCounterTableOf(TYieldCounter counter);
 
-// Creates the tables; tableSuffix follows each table's definition (for
-// example " WITHOUT ROWID").
+// Creates the tables, and the index of the test elements by test that the
+// counting of each result uses; tableSuffix follows each table's definition
+// (for example " WITHOUT ROWID").
 std::string YieldSchemaSql(std::string_view tableSuffix);
 // Every table of the yield counters, the states first.
 std::vector<TYieldTable> YieldTables();

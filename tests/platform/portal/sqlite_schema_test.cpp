@@ -4,6 +4,7 @@
 // the indexes made for them.
 #include "platform/portal/server/sqlite_schema.h"
 #include "platform/portal/server/sqlite_store.h"
+#include "platform/portal/server/yield_tables.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_server.h"
 
@@ -93,13 +94,17 @@ protected:
 
     // A database as version 1 left it: the boards of NewDatabase and test
     // results stored in the order they came, a board's scattered among the
-    // others', with gaps in their Ids.
+    // others', with gaps in their Ids, and no yield counters.
     std::filesystem::path Version1Database() {
         std::filesystem::path path = NewDatabase("version1.db");
         TSqliteConnection connection(path.string(), /*create=*/false);
+        std::string yieldCounters = "DROP INDEX EPM_TestElement_Test;\n";
+        for (const auto& table : YieldTables()) {
+            yieldCounters += "DROP TABLE " + std::string(table.Name) + ";\n";
+        }
         connection.Execute(std::string("BEGIN; DROP TABLE EPM_TestResult; DROP TABLE "
                                        "TestResultIds;\n") +
-                           kVersion1TestResults);
+                           yieldCounters + kVersion1TestResults);
         {
             TSqliteStatement insert(connection,
                                     "INSERT INTO EPM_TestResult (Id, GUID, BoardGUID, TestResult, "
