@@ -222,6 +222,11 @@ void GrowPostgres(const testing::TTestServer& server, long boards, long results,
     server.Query("VACUUM ANALYZE");
 }
 
+double Percentile(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
+}
+
 // (d) the yield report of every kind over the year of the grown results.
 void MeasureYield(IPortalStore& store) {
     constexpr int kWarmUp = 10;
@@ -243,11 +248,6 @@ void MeasureYield(IPortalStore& store) {
                 "boards, %zu kinds, %zu throughput points)\n",
                 Percentile(latencies, 0.5), Percentile(latencies, 0.99), boards,
                 report.Kinds.size(), report.Throughput.size());
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
 }
 
 // The parts to run: all, or those named in PORTAL_BENCHMARK_PARTS ("ac").
