@@ -73,7 +73,8 @@ struct THeaderList {
 
 std::string PathWithQuery(const std::string& path, std::string_view name, std::string_view value) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string query = path + "?" + std::string(name) + "=";
+    std::string query =
+        path + (path.find('?') == std::string::npos ? "?" : "&") + std::string(name) + "=";
     for (unsigned char c : value) {
         if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
             query += static_cast<char>(c);

@@ -52,7 +52,8 @@ struct TAnswerLimits {
     std::chrono::milliseconds MaxTime{120000};
 };
 
-// path followed by "?name=value", the value percent-encoded.
+// path followed by "?name=value" (by "&name=value" when path has a query
+// already), the value percent-encoded.
 std::string PathWithQuery(const std::string& path, std::string_view name, std::string_view value);
 
 class TPortalConnection {

@@ -636,6 +636,10 @@ std::vector<ComPtr<IEPM_Board>> TEpmService::FindBoards(const TCaller&, std::str
     return store_.FindBoardDetails({std::string(uniqueId)}).Boards;
 }
 
+TYieldReport TEpmService::Yield(const TCaller&, const TYieldQuery& query) {
+    return store_.ReadYield(query);
+}
+
 TYieldChoices TEpmService::YieldChoices(const TCaller&) {
     TYieldChoices choices;
     for (const auto& kind : store_.ReadAll(Table("EPM_BoardKind"))) {

@@ -91,6 +91,8 @@ public:
     std::vector<ComPtr<IEPM_Board>> FindBoards(const TCaller& caller, std::string_view uniqueId);
     // The board kinds and assembly batches a yield page offers, by name.
     TYieldChoices YieldChoices(const TCaller& caller);
+    // The yield figures of the query's range, kind and batch.
+    TYieldReport Yield(const TCaller& caller, const TYieldQuery& query);
     TDateTime Now() const { return clock_.Now(); }
 
 private:

@@ -276,6 +276,9 @@ enum class TRoute {
     Attachment,
     RecordPage,
     BoardSearch,
+    YieldPage,
+    YieldCsv,
+    YieldText,
 };
 
 // A GUID in braces as the attachment addresses carry it.
@@ -319,6 +322,9 @@ TRoute RouteOf(const TRequest& request) {
     }
     static const TFixedRoute kPages[] = {
         {"GET", portal::kBoardSearchPath, TRoute::BoardSearch},
+        {"GET", portal::kYieldPagePath, TRoute::YieldPage},
+        {"GET", portal::kYieldCsvPath, TRoute::YieldCsv},
+        {"GET", portal::kYieldTextPath, TRoute::YieldText},
     };
     for (const TFixedRoute& route : kPages) {
         if (request.Method == route.Method && request.Path == route.Path) {
@@ -948,6 +954,38 @@ void TPortalHttpServer::Handle(const TRequest& request, TResponse& response) {
             response.SetContent(BoardSearchPage(uniqueId, epm_.FindBoards(caller, uniqueId)),
                                 kHtmlContentType);
         });
+        return;
+    case TRoute::YieldPage:
+    case TRoute::YieldCsv:
+    case TRoute::YieldText:
+        ServePage(
+            request, response,
+            [&](const TCaller& caller) {
+                TYieldChoices choices = epm_.YieldChoices(caller);
+                // A kind or batch may be given by name, as the command line does.
+                auto param = [&](const std::string& name) {
+                    if (name == "kind") {
+                        return ChosenGuid(choices.Kinds, request.Param(name), "board kind");
+                    }
+                    if (name == "batch") {
+                        return ChosenGuid(choices.Batches, request.Param(name), "assembly batch");
+                    }
+                    return request.Param(name);
+                };
+                TYieldForm form = ReadYieldForm(param, epm_.Now());
+                TYieldReport report = epm_.Yield(caller, YieldQueryOf(form));
+                if (route == TRoute::YieldCsv) {
+                    response.SetContent(YieldCsv(report, form), "text/csv; charset=utf-8");
+                    response.Fields.emplace_back("Content-Disposition",
+                                                 "attachment; filename=\"yield-" + form.From + "-" +
+                                                     form.To + ".csv\"");
+                } else if (route == TRoute::YieldText) {
+                    response.SetContent(YieldText(report, form), portal::kTextContentType);
+                } else {
+                    response.SetContent(YieldPage(report, form, choices), kHtmlContentType);
+                }
+            },
+            route == TRoute::YieldText ? TPageRefusals::Text : TPageRefusals::Html);
         return;
     case TRoute::None:
         SendRefusal(response, answerClass, "no such operation (see HTTP.md)", 404);

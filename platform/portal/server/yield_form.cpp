@@ -34,26 +34,6 @@ TDateTime DayOf(const std::string& name, const std::string& text) {
     return day;
 }
 
-// A GUID in braces, as records carry them.
-bool IsGuid(const std::string& text) {
-    if (text.size() != 38 || text.front() != '{' || text.back() != '}') {
-        return false;
-    }
-    for (size_t i = 1; i + 1 < text.size(); ++i) {
-        if (text[i] != '-' && !std::isxdigit(static_cast<unsigned char>(text[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void CheckGuid(const std::string& name, const std::string& text) {
-    if (!text.empty() && !IsGuid(text)) {
-        throw ERequestRefused(TRefusal::BadRequest,
-                              "the " + name + " \"" + text + "\" is not a record's GUID");
-    }
-}
-
 std::string PercentEncoded(const std::string& text) {
     std::string encoded;
     for (char c : text) {
@@ -106,8 +86,6 @@ TYieldForm ReadYieldForm(const std::function<std::string(const std::string&)>& p
     }
     form.Kind = param("kind");
     form.Batch = param("batch");
-    CheckGuid("board kind", form.Kind);
-    CheckGuid("assembly batch", form.Batch);
     return form;
 }
 

@@ -42,7 +42,7 @@ inline constexpr int kDefaultYieldDays = 30;
 // The form from the address's parameters (param gives a parameter's value,
 // empty when absent); a missing end is today, a missing start the range's
 // first day. Throws ERequestRefused (BadRequest) for a date that is not
-// "YYYY-MM-DD", a start after the end, or a kind or batch that is not a GUID.
+// "YYYY-MM-DD" or a start after the end.
 TYieldForm ReadYieldForm(const std::function<std::string(const std::string&)>& param,
                          TDateTime today);
 

@@ -156,11 +156,18 @@ TEST(YieldFormTest, ReadsRangesAndRefusesMalformedOnes) {
              {{"from", "2026-2-1"}},
              {{"to", "2026-02-30"}},
              {{"from", "2026-03-05"}, {"to", "2026-03-04"}},
-             {{"kind", "QB-KX2"}},
-             {{"batch", "{x}"}},
          }) {
         EXPECT_THROW(read(params), ERequestRefused) << params.begin()->second;
     }
+}
+
+TEST(YieldFormTest, KindsAndBatchesAreChosenByGuidOrName) {
+    const std::vector<TYieldChoice> kinds = {{kKind, "QB-KX2"}, {kTest, "DB-IO8"}};
+    EXPECT_EQ(ChosenGuid(kinds, "qb-kx2", "board kind"), kKind);
+    EXPECT_EQ(ChosenGuid(kinds, kTest, "board kind"), kTest);
+    EXPECT_EQ(ChosenGuid(kinds, "", "board kind"), "");
+    EXPECT_THROW(ChosenGuid(kinds, "TB-BIST", "board kind"), ERequestRefused);
+    EXPECT_THROW(ChosenGuid(kinds, kBatch, "board kind"), ERequestRefused);
 }
 
 } // namespace
