@@ -70,10 +70,15 @@ public:
         std::map<std::string, std::vector<std::pair<std::string, TProgrammeElement>>> elements;
         for (const auto& object : store_.ReadAll(*FindRecordTable("EPM_TestElement"))) {
             auto element = object.As<IEPM_TestElement>();
+            // The description says what the step does; the instance name
+            // ("TE-1") stands in without one.
+            std::string name = Text(element.Get(), &IEPM_TestElement::GetDescription);
+            if (name.empty()) {
+                name = Text(element.Get(), &IEPM_TestElement::GetInstanceName);
+            }
             elements[Text(element.Get(), &IEPM_TestElement::GetTestStageGUID)].emplace_back(
                 Text(element.Get(), &IEPM_TestElement::GetIndex),
-                TProgrammeElement{Text(object.Get(), &IPRT_Object::GetGUID),
-                                  Text(element.Get(), &IEPM_TestElement::GetInstanceName),
+                TProgrammeElement{Text(object.Get(), &IPRT_Object::GetGUID), name,
                                   Text(element.Get(), &IEPM_TestElement::GetTestGUID)});
         }
         for (TProgrammeStage& stage : ordered) {
