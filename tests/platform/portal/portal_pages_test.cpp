@@ -91,7 +91,18 @@ TEST_P(PortalPagesTest, EveryLinkOfEveryPageLeadsToAPage) {
     }
     std::set<std::string> seen(waiting.begin(), waiting.end());
     std::set<std::string> linked;
-    httplib::Client client = SignedInClient();
+    // As a browser: signed in once with the password, then by the session
+    // cookie the first page set, on the yield and record pages alike.
+    std::string cookie;
+    {
+        auto first = SignedInClient().Get("/yield");
+        ASSERT_TRUE(first);
+        cookie = first->get_header_value("Set-Cookie");
+        ASSERT_THAT(cookie, HasSubstr("; Path=/;"));
+        cookie = cookie.substr(0, cookie.find(';'));
+    }
+    httplib::Client client("127.0.0.1", server_.Port());
+    client.set_default_headers({{"Cookie", cookie}});
     while (!waiting.empty()) {
         std::string path = waiting.front();
         waiting.pop_front();
