@@ -284,8 +284,9 @@ std::string YieldPage(const TYieldReport& report, const TYieldForm& form,
     body += BatchesTable(report, kindNames);
     body += AttemptsTable("Stations", "Station", report.Stations, true);
     body += AttemptsTable("Operators", "Operator", report.Operators, false);
-    body += "<h2>Results per hour</h2>\n" +
-            ThroughputChart(report.Throughput, YieldQueryOf(form).From, YieldQueryOf(form).To);
+    TYieldQuery range = YieldQueryOf(form);
+    body +=
+        "<h2>Results per hour</h2>\n" + ThroughputChart(report.Throughput, range.From, range.To);
     return HtmlPage("Yield", body);
 }
 

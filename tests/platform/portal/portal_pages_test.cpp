@@ -177,8 +177,9 @@ INSTANTIATE_TEST_SUITE_P(Stores, PortalPagesTest,
                          [](const auto& info) { return StoreKindName(info.param); });
 
 // Headless Chromium draws the yield page as a desktop browser and as a phone
-// would, signed in by the credentials in the address.
-TEST(PortalPagesScreenshotTest, YieldPageAtDesktopAndPhoneWidth) {
+// would, and a board's page on a phone, signed in by the credentials in the
+// address.
+TEST(PortalPagesScreenshotTest, YieldPageAtDesktopAndPhoneWidthAndABoardPage) {
     const std::filesystem::path chromium = "/usr/bin/chromium";
     if (!std::filesystem::exists(chromium)) {
         GTEST_SKIP() << "no " << chromium << ": install the chromium package for screenshots";
@@ -186,17 +187,25 @@ TEST(PortalPagesScreenshotTest, YieldPageAtDesktopAndPhoneWidth) {
     TTestServer server;
     std::filesystem::path folder = std::filesystem::path(OSTREL_BINARY_DIR) / "screenshots";
     std::filesystem::create_directories(folder);
-    std::string address =
-        "http://operator:" + server.Password("operator") + "@" + server.Address() + "/yield";
-    for (const auto& [name, size] : {std::pair{"yield_page.png", "1280,1400"},
-                                     std::pair{"yield_page_phone.png", "390,2400"}}) {
+    std::string address = "http://operator:" + server.Password("operator") + "@" + server.Address();
+    std::string board =
+        server.Query("SELECT GUID FROM EPM_Board WHERE UniqueID = '0900000A1B2C3D01'");
+    struct TShot {
+        const char* Name;
+        const char* Size;
+        std::string Path;
+    };
+    for (const auto& [name, size, path] :
+         {TShot{"yield_page.png", "1280,1400", "/yield"},
+          TShot{"yield_page_phone.png", "390,2400", "/yield"},
+          TShot{"board_page_phone.png", "390,1800", "/records/" + board}}) {
         std::filesystem::path file = folder / name;
         std::filesystem::remove(file);
         testing::TProcessResult shot = testing::RunProgram(
-            chromium.string(),
-            {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
-             "--user-data-dir=" + (server.Folder() / "chromium").string(),
-             "--screenshot=" + file.string(), std::string("--window-size=") + size, address});
+            chromium.string(), {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                                "--user-data-dir=" + (server.Folder() / "chromium").string(),
+                                "--screenshot=" + file.string(),
+                                std::string("--window-size=") + size, address + path});
         ASSERT_EQ(shot.ExitCode, 0) << shot.Err;
         ASSERT_TRUE(std::filesystem::exists(file)) << shot.Err;
         // A blank or refused page draws as a small file; the page with its
