@@ -120,6 +120,20 @@ std::string ResultsTable(const TRecordPageData& data) {
     return html + "</table></div>\n";
 }
 
+// The board's kind and batch, linked, above its results.
+std::string BoardSummary(const TRecordPageData& data) {
+    auto board = data.Record.As<IEPM_Board>();
+    std::string kind = Text(board.Get(), &IEPM_Board::GetBoardKindGUID);
+    std::string batch = Text(board.Get(), &IEPM_Board::GetBoardBatchGUID);
+    auto linked = [&](const std::string& guid, const std::string& name) {
+        return data.Names.contains(guid) ? RecordLink(guid, NameOr(data.Names, guid, name))
+                                         : EscapeHtml(name);
+    };
+    return "<p>Board kind " + linked(kind, Text(board.Get(), &IEPM_Board::GetBoardKindName)) +
+           ", assembly batch " + linked(batch, Text(board.Get(), &IEPM_Board::GetBoardBatchName)) +
+           ".</p>\n";
+}
+
 std::string ProgrammeList(const TRecordPageData& data) {
     std::string html = "<h2>Programme</h2>\n";
     if (data.Programme.empty()) {
@@ -195,7 +209,7 @@ std::string RecordPage(const TRecordPageData& data) {
                         (name.empty() ? Text(data.Record.Get(), &IPRT_Object::GetGUID) : name);
     std::string body = FieldsTable(data);
     if (table->Name == "EPM_Board") {
-        body = ResultsTable(data) + "<h2>Fields</h2>\n" + body;
+        body = BoardSummary(data) + ResultsTable(data) + "<h2>Fields</h2>\n" + body;
     } else if (table->Name == "EPM_BoardKind") {
         body += ProgrammeList(data);
     } else if (table->Name == "EPM_AssemblyBatch") {

@@ -65,13 +65,21 @@ TEST(RecordPageTest, BoardListsItsResultsWithTheirTestsAndOutcomes) {
     auto board = NewRecord<TEPM_Board>();
     board->SetGUID(W("{board}"));
     board->SetUniqueID(W("0900000A1B2C3D01"));
+    board->SetBoardKindGUID(W("{kind}"));
+    board->SetBoardKindName(W("QB-KX2 (as registered)"));
+    board->SetBoardBatchGUID(W("{gone}"));
+    board->SetBoardBatchName(W("AB-<1>"));
     TRecordPageData data;
     data.Record = board.As<IPRT_Object>();
     data.Names["{power}"] = "Power <Rails>";
+    data.Names["{kind}"] = "QB-KX2";
     data.Results = {Result("{r2}", "{power}", 46000.5, "Pass"),
                     Result("{r1}", "{power}", 46000.25, "Fail")};
     std::string page = RecordPage(data);
     EXPECT_THAT(page, HasSubstr("<h1>Board 0900000A1B2C3D01</h1>"));
+    // Kind and batch by their current names when stored, else as registered.
+    EXPECT_THAT(page, HasSubstr("<p>Board kind <a href=\"/records/{kind}\">QB-KX2</a>, assembly "
+                                "batch AB-&lt;1&gt;.</p>"));
     size_t newer = page.find("<a href=\"/records/{r2}\">");
     size_t older = page.find("<a href=\"/records/{r1}\">");
     ASSERT_NE(newer, std::string::npos);
