@@ -117,8 +117,9 @@ int RunYieldTable(const TArguments& args) {
         connection.SignOut();
         if (answer.Status != 200) {
             // Refusals of the table come as one line of text.
+            std::string reason = answer.Body.substr(0, answer.Body.find('\n'));
             std::cerr << "ostrel-tool yield: the portal refused (HTTP status " << answer.Status
-                      << "): " << answer.Body << "\n";
+                      << "): " << reason << "\n";
             return kExitUsage;
         }
         std::cout << answer.Body;

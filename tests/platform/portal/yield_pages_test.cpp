@@ -151,7 +151,9 @@ TEST_P(YieldPagesTest, KindChosenByNameNarrowsTheTable) {
     EXPECT_THAT(unknown.Err, HasSubstr("no board kind is named \"TB-BIST\""));
     testing::TProcessResult badDate = Tool({"--from", "9.12.2025"});
     EXPECT_EQ(badDate.ExitCode, 2);
-    EXPECT_THAT(badDate.Err, HasSubstr("the start date \"9.12.2025\" is not YYYY-MM-DD"));
+    EXPECT_EQ(badDate.Err, "ostrel-tool yield: the portal refused (HTTP status 400): the start "
+                           "date \"9.12.2025\" is not YYYY-MM-DD\n");
+    EXPECT_EQ(badDate.Out, "");
 }
 
 TEST_P(YieldPagesTest, RefusesWithoutASignIn) {
