@@ -75,6 +75,7 @@ struct TBoardState {
     int64_t Tested = 0;
     int64_t FirstFailures = 0;
     int64_t LatestFailures = 0;
+    bool operator==(const TBoardState&) const = default;
 };
 
 // Applies one result to the board's and the board-and-test's state (the

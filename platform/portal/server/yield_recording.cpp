@@ -47,11 +47,12 @@ void CountStoredResult(IYieldSql& sql, IEPM_TestResult* result) {
             " AND g.BoardKindGUID = b.BoardKindGUID) THEN 1 ELSE 0 END, s.FirstDate, s.Tested, "
             "s.FirstFailures, "
             "s.LatestFailures, t.InProgramme, t.FirstDate, t.FirstPass, t.FirstStation, "
-            "t.FirstOperator, t.LatestDate, t.LatestPass FROM EPM_Board b LEFT JOIN YieldBoards s "
-            "ON s.BoardGUID = b.GUID LEFT JOIN YieldBoardTests t ON t.BoardGUID = b.GUID AND "
-            "t.TestGUID = " +
-            p2 + " WHERE b.GUID = " + p1,
-        {facts.Board, facts.Test}, "ttiriiiirittri");
+            "t.FirstOperator, t.LatestDate, t.LatestPass, sn.Name, op.Name FROM EPM_Board b LEFT "
+            "JOIN YieldBoards s ON s.BoardGUID = b.GUID LEFT JOIN YieldBoardTests t ON "
+            "t.BoardGUID = b.GUID AND t.TestGUID = " +
+            p2 + " LEFT JOIN YieldNames sn ON sn.GUID = " + sql.Parameter(3) +
+            " LEFT JOIN YieldNames op ON op.GUID = " + sql.Parameter(4) + " WHERE b.GUID = " + p1,
+        {facts.Board, facts.Test, facts.Station, facts.Operator}, "ttiriiiirittritt");
     if (rows.empty()) {
         return;
     }
@@ -73,13 +74,24 @@ void CountStoredResult(IYieldSql& sql, IEPM_TestResult* result) {
                 IntegerOf(row[9]) != 0, TextOf(row[10]),        TextOf(row[11]),
                 RealOf(row[12]),        IntegerOf(row[13]) != 0};
     }
+    const TBoardState boardBefore = board;
     TYieldCounterChanges changes;
     CountYieldResult(facts, inProgramme, test, board, changes);
     StoreBoardTestState(sql, facts.Board, facts.Test, test);
-    StoreBoardState(sql, facts.Board, board);
+    // Most results are retests that leave the board's state as it was.
+    if (board != boardBefore) {
+        StoreBoardState(sql, facts.Board, board);
+    }
     ApplyYieldChanges(sql, changes);
-    StoreYieldName(sql, facts.Station, Utf8(result, &IEPM_TestResult::GetStationName));
-    StoreYieldName(sql, facts.Operator, Utf8(result, &IEPM_TestResult::GetOperatorName));
+    // Names are written when they are new or changed, not with every result.
+    const std::string stationName = Utf8(result, &IEPM_TestResult::GetStationName);
+    if (std::holds_alternative<std::monostate>(row[14]) || TextOf(row[14]) != stationName) {
+        StoreYieldName(sql, facts.Station, stationName);
+    }
+    const std::string operatorName = Utf8(result, &IEPM_TestResult::GetOperatorName);
+    if (std::holds_alternative<std::monostate>(row[15]) || TextOf(row[15]) != operatorName) {
+        StoreYieldName(sql, facts.Operator, operatorName);
+    }
 }
 
 void RecountYield(IYieldSql& sql) {
