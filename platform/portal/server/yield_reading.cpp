@@ -69,7 +69,7 @@ bool LowerFirstPassYield(const TBoardYield& a, const TBoardYield& b) {
     int64_t bTested = std::max<int64_t>(b.Tested, 1);
     int64_t aPass = a.Tested == 0 ? 1 : a.FirstPass;
     int64_t bPass = b.Tested == 0 ? 1 : b.FirstPass;
-    return static_cast<__int128>(aPass) * bTested < static_cast<__int128>(bPass) * aTested;
+    return aPass * bTested < bPass * aTested;
 }
 
 std::vector<TAttemptYield> AttemptRows(IYieldSql& sql, const std::string& table,
