@@ -8,6 +8,8 @@
 #include "tests/support/wide_text.h"
 #include "yield_data_set.h"
 
+#include <thread>
+
 namespace ostrel {
 namespace {
 
@@ -331,6 +333,48 @@ TEST_P(YieldStoreTest, AFailingWriteLeavesTheCountersAsTheyWere) {
     EXPECT_EQ(CounterRows(), counted);
     EXPECT_EQ(Report(kDay0 - 1, kDay0), "");
     EXPECT_FALSE(store_->FindRecord("{YIELD-UNDONE}"));
+}
+
+TEST_P(YieldStoreTest, ResultsOfOneBoardStoredAtOnceAreAllCounted) {
+    TYieldDataSet set = LoadYieldDataSet(*store_, *epm_, clock_, /*steps=*/0);
+    clock_.NowValue = kDay0 + 0.5;
+    StoreYieldStep(set,
+                   {"A9", TYieldDataSet::kPower, "Pass", TYieldDataSet::kStationOne,
+                    TYieldDataSet::kAnna, 0, 12, 0},
+                   *epm_, clock_);
+    // Eight stations at once, each storing a pass of every test of the
+    // board's programme: one first attempt per test, every result an hour's.
+    constexpr int kStations = 8;
+    std::vector<std::thread> stations;
+    for (int i = 0; i < kStations; ++i) {
+        stations.emplace_back([&] {
+            for (const char* test :
+                 {TYieldDataSet::kClocks, TYieldDataSet::kMemory, TYieldDataSet::kPower}) {
+                auto result = NewRecord<TEPM_TestResult>();
+                result->SetBoardGUID(W(set.Boards.at("A9")));
+                result->SetTestGUID(W(test));
+                result->SetTestResult(W("Pass"));
+                result->SetStationGUID(W(TYieldDataSet::kStationTwo));
+                result->SetStationName(W("Station Two"));
+                epm_->AddTestResult(testing::YieldOperator(TYieldDataSet::kBert), result.Get());
+            }
+        });
+    }
+    for (auto& station : stations) {
+        station.join();
+    }
+    EXPECT_EQ(Report(kDay0, kDay0 + 1),
+              "kind Main <A>: tested 1, first pass 1, final pass 1, incomplete 0\n"
+              "  =Memory: 0 of 1 first attempts failed\n"
+              "  Clocks: 0 of 1 first attempts failed\n"
+              "  Power: 0 of 1 first attempts failed\n"
+              "batch AB-1: tested 1, first pass 1, final pass 1, incomplete 0\n"
+              "station Station One: 1 of 1 first attempts passed\n"
+              "station Station Two: 2 of 2 first attempts passed\n"
+              "operator anna: 1 of 1 first attempts passed\n"
+              "operator bert: 2 of 2 first attempts passed\n"
+              "throughput Station One day 0 12:00: 1\n"
+              "throughput Station Two day 0 12:00: 24\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, YieldStoreTest,
