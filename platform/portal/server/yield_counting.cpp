@@ -46,10 +46,14 @@ void CountFirstAttempt(const TYieldResultFacts& result, const TBoardState& board
     int64_t day = DayNumber(date);
     Add(changes, TYieldCounter::TestDays, {day, board.Kind, board.Batch, result.Test, shard}, sign,
         pass ? 0 : sign);
-    Add(changes, TYieldCounter::StationDays, {day, station, board.Kind, board.Batch}, sign,
-        pass ? sign : 0);
-    Add(changes, TYieldCounter::OperatorDays, {day, operatorGuid, board.Kind, board.Batch}, sign,
-        pass ? sign : 0);
+    if (!station.empty()) {
+        Add(changes, TYieldCounter::StationDays, {day, station, board.Kind, board.Batch}, sign,
+            pass ? sign : 0);
+    }
+    if (!operatorGuid.empty()) {
+        Add(changes, TYieldCounter::OperatorDays, {day, operatorGuid, board.Kind, board.Batch},
+            sign, pass ? sign : 0);
+    }
 }
 
 } // namespace
@@ -57,8 +61,10 @@ void CountFirstAttempt(const TYieldResultFacts& result, const TBoardState& board
 void CountYieldResult(const TYieldResultFacts& result, bool inProgramme, TBoardTestState& test,
                       TBoardState& board, TYieldCounterChanges& changes) {
     const int64_t shard = YieldShardOf(result.Board);
-    Add(changes, TYieldCounter::StationHours,
-        {HourNumber(result.Date), result.Station, board.Kind, board.Batch}, 1, 0);
+    if (!result.Station.empty()) {
+        Add(changes, TYieldCounter::StationHours,
+            {HourNumber(result.Date), result.Station, board.Kind, board.Batch}, 1, 0);
+    }
     const bool boardWasStored = board.Stored;
     const TSqlRow oldBoardKey = boardWasStored ? BoardDaysKey(board, shard) : TSqlRow();
 

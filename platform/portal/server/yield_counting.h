@@ -16,7 +16,8 @@
 //   operator days  kind, batch and day of the attempt;
 //   station hours  results by station, kind, batch and hour.
 // A result dated before a board's or a test's earliest one takes its place:
-// the counts move from the old day to the new one.
+// the counts move from the old day to the new one. A result without a
+// station (operator) GUID is credited to no station (operator).
 #pragma once
 
 #include "common/com/date_time.h"

@@ -3,7 +3,8 @@
 // cache library found by the EPM automatic manager.
 //
 //   portal_station_client ADDRESS USER PASSWORD add-results UNIQUE_ID COUNT [on-signal]
-//     stores COUNT "Pass" results for the board and prints "ok GUID" for each
+//     stores COUNT "Pass" results for the board, as a station of its own
+//     (a GUID made of the process id), and prints "ok GUID" for each
 //     acknowledged one; "failed MESSAGE" and exit status 1 on the first
 //     failure. With on-signal it signs in, finds the test and the board, then
 //     prints "ready" and waits for SIGUSR1 before the first insert (the
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <signal.h>
 #include <string>
+#include <unistd.h>
 
 using namespace ostrel;
 
@@ -64,8 +66,13 @@ int AddResults(TAutoManager_EPM& manager, const std::string& uniqueId, int count
         int signal = 0;
         sigwait(&go, &signal);
     }
+    char station[48];
+    std::snprintf(station, sizeof station, "{57A71040-0000-4000-8000-%012X}",
+                  static_cast<unsigned>(getpid()));
     for (int i = 0; i < count; ++i) {
         ComPtr<IEPM_TestResult> result = manager.NewTestResult();
+        result->SetStationGUID(W(station));
+        result->SetStationName(W(std::string("station ") + station));
         result->SetTestGUID(testGuid);
         result->SetBoardGUID(boardGuid);
         result->SetTestResult(W("Pass"));

@@ -4,6 +4,7 @@
 #include "platform/portal/server/yield_counting.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace ostrel {
 namespace {
@@ -126,6 +127,21 @@ TEST(YieldCountingTest, ATestOutsideTheProgrammeLeavesTheBoardsProgressAlone) {
     EXPECT_EQ((changes[{TYieldCounter::BoardDays,
                         {int64_t{100}, "K", "", shard, int64_t{0}, int64_t{0}, int64_t{0}}}]),
               (std::array<int64_t, 2>{1, 0}));
+}
+
+TEST(YieldCountingTest, AResultWithoutStationOrOperatorIsCreditedToNeither) {
+    TBoardState board;
+    board.Kind = "K";
+    TBoardTestState test;
+    TYieldCounterChanges changes;
+    CountYieldResult({"{BOARD}", "T", "", "", 100.5, /*Pass=*/true}, /*inProgramme=*/true, test,
+                     board, changes);
+    std::set<TYieldCounter> counted;
+    for (const auto& [key, amounts] : changes) {
+        counted.insert(key.Counter);
+    }
+    EXPECT_EQ(counted, (std::set{TYieldCounter::BoardDays, TYieldCounter::TestDays}));
+    EXPECT_EQ(board.Tested, 1);
 }
 
 } // namespace
