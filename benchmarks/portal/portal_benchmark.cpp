@@ -103,7 +103,8 @@ long long QueryNumber(sqlite3* db, const std::string& sql) {
 
 // Boards "1000" + 12 hex digits of their number; results spread over the
 // boards (result i on board i * 7919 mod BOARDS, so each board's results came
-// far apart in time) and dated over a year, numbered on from the
+// far apart in time), dated over a year and stored by 8 stations in turn,
+// numbered on from the
 // demonstration's results and
 // written board by board, as the store keeps them (an upgraded database holds
 // them the same way); elements in the first stage; all in one transaction,
@@ -137,16 +138,17 @@ void GrowDatabase(const std::filesystem::path& database, long boards, long resul
     Execute(db, Numbers(results) +
                     "INSERT INTO EPM_TestResult (Id, GUID, OwnerGUID, LastModifiedDate, "
                     "InstanceName, TestGUID, BoardGUID, TestResult, SessionGUID, OperatorGUID, "
-                    "OperatorName, Address_HDD, Address_MAC, ComputerName, ComputerUserName) "
-                    "SELECT " +
+                    "OperatorName, Address_HDD, Address_MAC, ComputerName, ComputerUserName, "
+                    "StationGUID, StationName) SELECT " +
                     lastId + " + i, printf('{%08X-0001-4000-8000-%012X}', i, i), " + owner +
                     ", 45000 + i * 365.0 / " + std::to_string(results) +
                     ", printf('TR-%07d', i), " + test +
                     ", printf('{%08X-0000-4000-8000-%012X}', b, b), CASE WHEN i % 10 = 0 "
                     "THEN 'Fail' ELSE 'Pass' END, '{5E55104E-0000-4000-8000-000000000001}', " +
                     owner +
-                    ", 'operator', '1A2B-3C4D', '00-11-22-33-44-55', 'bench-station', 'op' FROM "
-                    "(SELECT i, (i * 7919) % " +
+                    ", 'operator', '1A2B-3C4D', '00-11-22-33-44-55', 'bench-station', 'op', "
+                    "printf('{57A71040-0001-4000-8000-%012X}', i % 8), printf('station %d', i % "
+                    "8) FROM (SELECT i, (i * 7919) % " +
                     std::to_string(boards) + " + 1 AS b FROM n) ORDER BY b, i;");
     std::printf("  %ld test results added\n", results);
     Execute(db, Numbers(elements) +
@@ -191,7 +193,8 @@ void GrowPostgres(const testing::TTestServer& server, long boards, long results,
     server.Query(
         "INSERT INTO epm_testresult (id, guid, ownerguid, lastmodifieddate, instancename, "
         "testguid, boardguid, testresult, sessionguid, operatorguid, operatorname, address_hdd, "
-        "address_mac, computername, computerusername) SELECT (SELECT MAX(id) FROM "
+        "address_mac, computername, computerusername, stationguid, stationname) SELECT (SELECT "
+        "MAX(id) FROM "
         "epm_testresult) + i, '{' || " +
         hex8 + " || '-0001-4000-8000-' || " + hex12 + " || '}', " + owner +
         ", 45000 + i * 365.0 / " + std::to_string(results) + ", 'TR-' || lpad(i::text, 7, '0'), " +
@@ -199,7 +202,9 @@ void GrowPostgres(const testing::TTestServer& server, long boards, long results,
         "12, '0') || '}', CASE WHEN i % 10 = 0 THEN 'Fail' ELSE 'Pass' END, "
         "'{5E55104E-0000-4000-8000-000000000001}', " +
         owner +
-        ", 'operator', '1A2B-3C4D', '00-11-22-33-44-55', 'bench-station', 'op' FROM (SELECT i, "
+        ", 'operator', '1A2B-3C4D', '00-11-22-33-44-55', 'bench-station', 'op', "
+        "'{57A71040-0001-4000-8000-' || lpad(upper(to_hex(i % 8)), 12, '0') || '}', 'station ' "
+        "|| (i % 8) FROM (SELECT i, "
         "(i * 7919) % " +
         std::to_string(boards) + " + 1 AS b FROM generate_series(1::bigint, " +
         std::to_string(results) + ") i) n ORDER BY b, i");

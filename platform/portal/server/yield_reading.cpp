@@ -189,23 +189,30 @@ TYieldReport ReadYieldReport(IYieldSql& sql, const TYieldQuery& query) {
     report.Stations = AttemptRows(sql, "YieldStationDays", "StationGUID", byDay, names);
     report.Operators = AttemptRows(sql, "YieldOperatorDays", "OperatorGUID", byDay, names);
 
+    // Grouped in the order of the table's key (no sort in the database);
+    // each station's hours gathered apart, then the stations put in order.
     const TCounterFilter byHour = FilterOf(sql, query, /*byHour=*/true);
+    std::map<std::string, std::vector<std::pair<int64_t, int64_t>>> hoursOfStation;
     for (const auto& row :
-         sql.Query("SELECT StationGUID, Hour, SUM(Results) FROM YieldStationHours" + byHour.Where +
-                       " GROUP BY StationGUID, Hour",
-                   byHour.Params, "tii")) {
-        if (IntegerOf(row[2]) == 0) {
-            continue;
+         sql.Query("SELECT Hour, StationGUID, SUM(Results) FROM YieldStationHours" + byHour.Where +
+                       " GROUP BY Hour, StationGUID",
+                   byHour.Params, "iti")) {
+        if (IntegerOf(row[2]) != 0) {
+            hoursOfStation[TextOf(row[1])].emplace_back(IntegerOf(row[0]), IntegerOf(row[2]));
         }
-        report.Throughput.push_back({TextOf(row[0]), NameOf(names, TextOf(row[0])),
-                                     static_cast<TDateTime>(IntegerOf(row[1])) / 24.0,
-                                     IntegerOf(row[2])});
     }
-    std::sort(report.Throughput.begin(), report.Throughput.end(),
-              [](const TThroughputPoint& a, const TThroughputPoint& b) {
-                  return std::tie(a.StationName, a.StationGuid, a.Hour) <
-                         std::tie(b.StationName, b.StationGuid, b.Hour);
-              });
+    std::vector<std::pair<std::string, std::string>> stations;
+    for (const auto& [guid, hours] : hoursOfStation) {
+        stations.emplace_back(NameOf(names, guid), guid);
+    }
+    std::sort(stations.begin(), stations.end());
+    for (const auto& [name, guid] : stations) {
+        auto& hours = hoursOfStation[guid];
+        std::sort(hours.begin(), hours.end());
+        for (const auto& [hour, results] : hours) {
+            report.Throughput.push_back({guid, name, static_cast<TDateTime>(hour) / 24.0, results});
+        }
+    }
     return report;
 }
 
