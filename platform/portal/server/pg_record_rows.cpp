@@ -9,18 +9,6 @@ namespace ostrel {
 
 namespace {
 
-void BindValue(TPgParams& params, const TColumnValue& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) {
-        params.Text(*text);
-    } else if (const auto* number = std::get_if<int64_t>(&value)) {
-        params.Integer(*number);
-    } else if (const auto* real = std::get_if<double>(&value)) {
-        params.Real(*real);
-    } else {
-        params.Null();
-    }
-}
-
 TColumnValue ReadValue(TColumnKind kind, const TPgResult& result, int row, int column) {
     if (result.IsNull(row, column)) {
         return {};
@@ -40,6 +28,18 @@ std::string Placeholder(int number) {
 }
 
 } // namespace
+
+void PgBindValue(TPgParams& params, const TColumnValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        params.Text(*text);
+    } else if (const auto* number = std::get_if<int64_t>(&value)) {
+        params.Integer(*number);
+    } else if (const auto* real = std::get_if<double>(&value)) {
+        params.Real(*real);
+    } else {
+        params.Null();
+    }
+}
 
 std::string PgSelectRecordSql(const TRecordTable& table, const std::string& rest) {
     std::string sql = "SELECT guid, ownerguid, lastmodifieddate";
@@ -109,7 +109,7 @@ void PgBindRecordFields(const TRecordTable& table, TPgParams& params, IPRT_Objec
         params.Real(modified);
     }
     for (const auto& value : table.Get(record)) {
-        BindValue(params, value);
+        PgBindValue(params, value);
     }
 }
 

@@ -23,6 +23,8 @@ std::string PgUpdateRecordSql(const TRecordTable& table);
 int PgColumnOf(const TRecordTable& table, std::string_view field);
 // A new record filled from a row of a PgSelectRecordSql result.
 ComPtr<IPRT_Object> PgReadRecordRow(const TRecordTable& table, const TPgResult& result, int row);
+// Adds a column value to params: null, an integer, a real or a text.
+void PgBindValue(TPgParams& params, const TColumnValue& value);
 // Adds GUID (when withGuid), OwnerGUID, LastModifiedDate and the own fields
 // to params.
 void PgBindRecordFields(const TRecordTable& table, TPgParams& params, IPRT_Object* record,

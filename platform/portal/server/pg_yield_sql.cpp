@@ -1,5 +1,7 @@
 #include "platform/portal/server/pg_yield_sql.h"
 
+#include "platform/portal/server/pg_record_rows.h"
+
 namespace ostrel {
 
 namespace {
@@ -7,15 +9,7 @@ namespace {
 TPgParams ParamsOf(const TSqlRow& values) {
     TPgParams params;
     for (const auto& value : values) {
-        if (const auto* text = std::get_if<std::string>(&value)) {
-            params.Text(*text);
-        } else if (const auto* number = std::get_if<int64_t>(&value)) {
-            params.Integer(*number);
-        } else if (const auto* real = std::get_if<double>(&value)) {
-            params.Real(*real);
-        } else {
-            params.Null();
-        }
+        PgBindValue(params, value);
     }
     return params;
 }
