@@ -103,10 +103,13 @@ const TXMLTreeStorage::TNameSlot& TXMLTreeStorage::Intern(std::string_view nameT
     if (2 * (nameCount_ + 1) > names_.size()) {
         GrowNames();
     }
-    if (const TNameSlot& last = names_[lastName_];
-        last.Text != nullptr && last.Size == nameText.size() &&
-        std::memcmp(last.Text, nameText.data(), nameText.size()) == 0) {
-        return last;
+    TRecentName& recent = recent_[RecentIndex(nameText.data())];
+    if (recent.Data == nameText.data() && recent.Size == nameText.size() &&
+        recent.Data != nullptr) {
+        const TNameSlot& slot = names_[recent.Slot];
+        if (std::memcmp(slot.Text, nameText.data(), nameText.size()) == 0) {
+            return slot;
+        }
     }
     const uint32_t hash = HashText(nameText);
     const size_t mask = names_.size() - 1;
@@ -125,19 +128,19 @@ const TXMLTreeStorage::TNameSlot& TXMLTreeStorage::Intern(std::string_view nameT
             slot = {stored.empty() ? "" : stored.data(), CheckedSize(stored.size()), hash,
                     typesOnly, uint64_t{1} << (HashText(local) & 63)};
             ++nameCount_;
-            lastName_ = i;
+            recent = {nameText.data(), nameText.size(), i};
             return slot;
         }
         if (slot.Hash == hash && slot.Size == nameText.size() &&
             std::memcmp(slot.Text, nameText.data(), nameText.size()) == 0) {
-            lastName_ = i;
+            recent = {nameText.data(), nameText.size(), i};
             return slot;
         }
     }
 }
 
 void TXMLTreeStorage::GrowNames() {
-    lastName_ = 0;
+    recent_.fill(TRecentName{});
     std::vector<TNameSlot> old = std::move(names_);
     names_.assign(old.empty() ? kFirstNameSlots : 2 * old.size(), TNameSlot{});
     const size_t mask = names_.size() - 1;

@@ -8,6 +8,7 @@
 #include "records/xml_node_arena.h"
 #include "records/xml_text_arena.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -118,8 +119,20 @@ private:
     // Elements (other than the root's) and attribute sets alive in the tree.
     size_t elementsMade_ = 0;
     size_t attributeSets_ = 0;
-    // The slot found last: a record writes a name twice, to search and to add.
-    size_t lastName_ = 0;
+    // Name texts looked up lately, by where their characters lie: records
+    // write their fields under the same name strings each time, so a name is
+    // found again without hashing (its characters are still compared).
+    struct TRecentName {
+        const char* Data;
+        size_t Size;
+        size_t Slot;
+    };
+    static constexpr size_t kRecentNames = 64;
+    static size_t RecentIndex(const char* data) {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(data) * 0x9E3779B97F4A7C15ull) >>
+                                   58);
+    }
+    std::array<TRecentName, kRecentNames> recent_{};
     bool namesChanged_ = false;
     std::string conversion_;
 };
