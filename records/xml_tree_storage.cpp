@@ -103,13 +103,13 @@ const TXMLTreeStorage::TNameSlot& TXMLTreeStorage::Intern(std::string_view nameT
     if (2 * (nameCount_ + 1) > names_.size()) {
         GrowNames();
     }
-    TRecentName& recent = recent_[RecentIndex(nameText.data())];
-    if (recent.Data == nameText.data() && recent.Size == nameText.size() &&
-        recent.Data != nullptr) {
-        const TNameSlot& slot = names_[recent.Slot];
-        if (std::memcmp(slot.Text, nameText.data(), nameText.size()) == 0) {
-            return slot;
-        }
+    const TNameSlot& last = names_[lastName_];
+    if (Holds(last, nameText)) {
+        return last;
+    }
+    if (last.Next != 0 && Holds(names_[last.Next - 1], nameText)) {
+        lastName_ = last.Next - 1;
+        return names_[lastName_];
     }
     const uint32_t hash = HashText(nameText);
     const size_t mask = names_.size() - 1;
@@ -125,22 +125,38 @@ const TXMLTreeStorage::TNameSlot& TXMLTreeStorage::Intern(std::string_view nameT
             if (const size_t colon = local.find(':'); colon != std::string_view::npos) {
                 local.remove_prefix(colon + 1);
             }
-            slot = {stored.empty() ? "" : stored.data(), CheckedSize(stored.size()), hash,
-                    typesOnly, uint64_t{1} << (HashText(local) & 63)};
+            slot = {stored.empty() ? "" : stored.data(),
+                    CheckedSize(stored.size()),
+                    hash,
+                    typesOnly,
+                    uint64_t{1} << (HashText(local) & 63),
+                    0};
             ++nameCount_;
-            recent = {nameText.data(), nameText.size(), i};
-            return slot;
+            return Found(i);
         }
         if (slot.Hash == hash && slot.Size == nameText.size() &&
             std::memcmp(slot.Text, nameText.data(), nameText.size()) == 0) {
-            recent = {nameText.data(), nameText.size(), i};
-            return slot;
+            return Found(i);
         }
     }
 }
 
+bool TXMLTreeStorage::Holds(const TNameSlot& slot, std::string_view nameText) {
+    return slot.Text != nullptr && slot.Size == nameText.size() &&
+           std::memcmp(slot.Text, nameText.data(), nameText.size()) == 0;
+}
+
+const TXMLTreeStorage::TNameSlot& TXMLTreeStorage::Found(size_t slot) {
+    if (names_[lastName_].Text != nullptr) {
+        names_[lastName_].Next = slot + 1;
+    }
+    lastName_ = slot;
+    return names_[slot];
+}
+
 void TXMLTreeStorage::GrowNames() {
-    recent_.fill(TRecentName{});
+    // Slots move: the names that came after others are learnt anew.
+    lastName_ = 0;
     std::vector<TNameSlot> old = std::move(names_);
     names_.assign(old.empty() ? kFirstNameSlots : 2 * old.size(), TNameSlot{});
     const size_t mask = names_.size() - 1;
@@ -151,6 +167,7 @@ void TXMLTreeStorage::GrowNames() {
                 i = (i + 1) & mask;
             }
             names_[i] = slot;
+            names_[i].Next = 0;
         }
     }
 }

@@ -8,7 +8,6 @@
 #include "records/xml_node_arena.h"
 #include "records/xml_text_arena.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -96,6 +95,9 @@ private:
         uint32_t Hash;
         bool TypeAttributesOnly;
         uint64_t LocalNameBit;
+        // The slot of the name looked up after this one last time, plus one
+        // (0: none yet).
+        size_t Next;
     };
 
     // The bits of a child list's names are kept in the slot before its
@@ -107,6 +109,10 @@ private:
     }
 
     const TNameSlot& Intern(std::string_view nameText);
+    static bool Holds(const TNameSlot& slot, std::string_view nameText);
+    // Makes slot the one found last, noting that it came after the one
+    // before.
+    const TNameSlot& Found(size_t slot);
     void GrowNames();
     void FreeNode(TXMLNode* node);
     std::string_view StoredText(std::string_view text);
@@ -119,20 +125,10 @@ private:
     // Elements (other than the root's) and attribute sets alive in the tree.
     size_t elementsMade_ = 0;
     size_t attributeSets_ = 0;
-    // Name texts looked up lately, by where their characters lie: records
-    // write their fields under the same name strings each time, so a name is
-    // found again without hashing (its characters are still compared).
-    struct TRecentName {
-        const char* Data;
-        size_t Size;
-        size_t Slot;
-    };
-    static constexpr size_t kRecentNames = 64;
-    static size_t RecentIndex(const char* data) {
-        return static_cast<size_t>((reinterpret_cast<uintptr_t>(data) * 0x9E3779B97F4A7C15ull) >>
-                                   58);
-    }
-    std::array<TRecentName, kRecentNames> recent_{};
+    // The slot found last. Records write a field's name twice (to search
+    // and to add) and their fields in the same order each time, so a name is
+    // mostly the one found last or the one that came after it last time.
+    size_t lastName_ = 0;
     bool namesChanged_ = false;
     std::string conversion_;
 };
