@@ -63,6 +63,34 @@ constexpr std::array<uint8_t, 256> MakeTextClasses() {
 
 constexpr std::array<uint8_t, 256> kTextClasses = MakeTextClasses();
 
+// Whether any of the eight bytes of word is c.
+bool WordHolds(uint64_t word, char c) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    const uint64_t differences = word ^ (kOnes * static_cast<uint8_t>(c));
+    return ((differences - kOnes) & ~differences & (kOnes << 7)) != 0;
+}
+
+// The text classes of a simple element's text, joined. A text that does not
+// begin with a blank is not blank: the rest is only searched for the EOF
+// character and ampersands, eight characters at a time.
+unsigned TextClassesOf(const char* text, size_t size) {
+    unsigned holds = 0;
+    size_t i = 0;
+    if (size > 0 && kTextClasses[static_cast<uint8_t>(text[0])] == kNotBlank) {
+        holds = kNotBlank;
+        for (; size - i >= 8; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, text + i, 8);
+            holds |=
+                (WordHolds(word, '&') ? kAmpersand : 0) | (WordHolds(word, kEof) ? kEofClass : 0);
+        }
+    }
+    for (; i < size; ++i) {
+        holds |= kTextClasses[static_cast<uint8_t>(text[i])];
+    }
+    return holds;
+}
+
 bool Is(char c, uint8_t charClass) {
     return (kCharClasses[static_cast<uint8_t>(c)] & charClass) != 0;
 }
@@ -439,11 +467,7 @@ bool TXMLTextSerializer::PeekSimpleElement(std::string_view& name, std::string_v
         return false;
     }
     const size_t textEnd = static_cast<size_t>(static_cast<const char*>(less) - line);
-    // One pass over the text finds what it holds.
-    unsigned holds = 0;
-    for (size_t i = textStart; i < textEnd; ++i) {
-        holds |= kTextClasses[static_cast<uint8_t>(line[i])];
-    }
+    const unsigned holds = TextClassesOf(line + textStart, textEnd - textStart);
     if ((holds & kEofClass) != 0) {
         return false;
     }

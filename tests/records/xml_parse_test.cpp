@@ -257,6 +257,39 @@ TEST(XmlParseTest, SimpleElementsReadAsTheGeneralWayReadsThem) {
     }
 }
 
+// The rendered tree, or the error that parsing raised without the line it
+// quotes.
+std::string ParseOutcome(const std::string& text) {
+    TDebugLogCapture log;
+    try {
+        return RenderXml(*ParseXml(text));
+    } catch (const EPortalServiceError& error) {
+        const std::string message = error.what();
+        return message.substr(0, message.find("\r\n"));
+    }
+}
+
+// The shortcut tells what a text holds eight characters at a time: an
+// ampersand or an EOF character at any place of a long or short text, after
+// a blank or not, is found as the general way finds it.
+TEST(XmlParseTest, SimpleElementTextsAreClassifiedWhereverTheirMarksLie) {
+    const std::string kMarks[] = {"&amp;", "&lt;", std::string(1, '\x1A'), " "};
+    for (const std::string& mark : kMarks) {
+        for (const std::string lead : {"", " ", "\t"}) {
+            for (size_t length = 0; length <= 19; ++length) {
+                for (size_t at = 0; at <= length; ++at) {
+                    std::string text = lead + std::string(length, 'v');
+                    text.insert(lead.size() + at, mark);
+                    const std::string document = "<r><a>" + text + "</a><b>" + text + "</b></r>";
+                    const std::string general = "<r><a>" + text + "</a ><b>" + text + "</b ></r >";
+                    SCOPED_TRACE(::testing::PrintToString(document));
+                    EXPECT_EQ(ParseOutcome(document), ParseOutcome(general));
+                }
+            }
+        }
+    }
+}
+
 TEST(XmlParseTest, SimpleElementsThatDoNotCloseReportAsTheGeneralWay) {
     const std::string eof(1, '\x1A');
     struct Case {
