@@ -4,6 +4,7 @@
 #include "records/portal_service_error.h"
 #include "records/xml_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -63,30 +64,49 @@ constexpr std::array<uint8_t, 256> MakeTextClasses() {
 
 constexpr std::array<uint8_t, 256> kTextClasses = MakeTextClasses();
 
-// Whether any of the eight bytes of word is c.
-bool WordHolds(uint64_t word, char c) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    const uint64_t differences = word ^ (kOnes * static_cast<uint8_t>(c));
-    return ((differences - kOnes) & ~differences & (kOnes << 7)) != 0;
+// The text classes of each character of a text, joined.
+unsigned CharacterTextClasses(const char* text, size_t size) {
+    unsigned holds = 0;
+    for (size_t i = 0; i < size; ++i) {
+        holds |= kTextClasses[static_cast<uint8_t>(text[i])];
+    }
+    return holds;
 }
 
-// The text classes of a simple element's text, joined. A text that does not
-// begin with a blank is not blank: the rest is only searched for the EOF
-// character and ampersands, eight characters at a time.
-unsigned TextClassesOf(const char* text, size_t size) {
-    unsigned holds = 0;
-    size_t i = 0;
-    if (size > 0 && kTextClasses[static_cast<uint8_t>(text[0])] == kNotBlank) {
-        holds = kNotBlank;
-        for (; size - i >= 8; i += 8) {
-            uint64_t word;
-            std::memcpy(&word, text + i, 8);
-            holds |=
-                (WordHolds(word, '&') ? kAmpersand : 0) | (WordHolds(word, kEof) ? kEofClass : 0);
+// Blanks, the EOF character and the ampersand all come before the
+// apostrophe: a word of text without a character below it adds nothing to
+// "not blank".
+static_assert(
+    [] {
+        for (int c = '\''; c < 256; ++c) {
+            if (kTextClasses[static_cast<size_t>(c)] != kNotBlank) {
+                return false;
+            }
         }
+        return true;
+    }(),
+    "every character from the apostrophe on is only not blank");
+bool WordHoldsCharacterBelowApostrophe(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    return ((word - kOnes * static_cast<uint8_t>('\'')) & ~word & (kOnes << 7)) != 0;
+}
+
+// The text classes of a simple element's text, joined. A text of eight
+// characters or more that begins with a non-blank is read eight characters
+// at a time (the last eight overlapping the ones before), each character
+// looked at only in a word that holds one below the apostrophe.
+unsigned TextClassesOf(const char* text, size_t size) {
+    if (size < 8 || kTextClasses[static_cast<uint8_t>(text[0])] != kNotBlank) {
+        return CharacterTextClasses(text, size);
     }
-    for (; i < size; ++i) {
-        holds |= kTextClasses[static_cast<uint8_t>(text[i])];
+    unsigned holds = kNotBlank;
+    for (size_t i = 0; i < size; i += 8) {
+        const size_t at = std::min(i, size - 8);
+        uint64_t word;
+        std::memcpy(&word, text + at, 8);
+        if (WordHoldsCharacterBelowApostrophe(word)) {
+            holds |= CharacterTextClasses(text + at, 8);
+        }
     }
     return holds;
 }
