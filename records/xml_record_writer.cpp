@@ -1,5 +1,6 @@
 #include "records/xml_record_writer.h"
 
+#include "records/large_text_pages.h"
 #include "records/serializable_list.h"
 #include "records/xml_indent.h"
 #include "records/xml_text.h"
@@ -112,7 +113,11 @@ void TXMLRecordWriter::WriteArray(const std::string& name, TSerializableList* li
             // Entries are alike: room for the others, with a quarter to
             // spare, is made once from the size of the first instead of the
             // text growing (and being copied) as they come.
+            const size_t capacity = text_.capacity();
             text_.reserve(text_.size() + (text_.size() - start) * (count - 1) * 5 / 4);
+            if (text_.capacity() != capacity) {
+                PreferLargePages(text_);
+            }
         }
     }
     Close();

@@ -1,8 +1,8 @@
 #include "records/xml_string_serializer.h"
 
-#include <cstdint>
+#include "records/large_text_pages.h"
+
 #include <cstring>
-#include <sys/mman.h>
 
 namespace ostrel {
 
@@ -56,23 +56,6 @@ std::string TXMLStringSerializer::TakeText() {
     readOffset_ = 0;
     return text;
 }
-
-namespace {
-
-constexpr uintptr_t kHugePageBytes = uintptr_t{2} << 20;
-
-// Asks for the large pages of the memory a text of many megabytes will fill:
-// one page fault per 2 MB instead of one per 4 KB as it is written.
-void PreferLargePages(std::string& buffer) {
-    const auto begin = reinterpret_cast<uintptr_t>(buffer.data());
-    const uintptr_t first = (begin + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
-    const uintptr_t last = (begin + buffer.capacity()) & ~(kHugePageBytes - 1);
-    if (last > first) {
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    }
-}
-
-} // namespace
 
 void TXMLStringSerializer::Reserve(size_t bytes) {
     OwnText();
