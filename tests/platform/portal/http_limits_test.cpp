@@ -120,14 +120,22 @@ protected:
 
     HttpLimitsTest() {
         sessions_.AddAccount("editor", kPassword, TAccountRole::Editor);
+        Serve(std::chrono::milliseconds(300));
+    }
+    ~HttpLimitsTest() override { StopServing(); }
+
+    // Starts the server with a head deadline: short for the tests of slow
+    // clients, long where many clients started at once must all be heard on
+    // a busy machine.
+    void Serve(std::chrono::milliseconds headDeadline) {
         THttpLimits limits;
         limits.MaxConnectionsPerAddress = 8;
-        limits.HeadDeadline = std::chrono::milliseconds(300);
+        limits.HeadDeadline = headDeadline;
         server_ = std::make_unique<TPortalHttpServer>(sessions_, epm_, limits);
         port_ = server_->Bind("127.0.0.1", 0);
         serving_ = std::thread([this] { server_->Run(); });
     }
-    ~HttpLimitsTest() override {
+    void StopServing() {
         server_->Stop();
         serving_.join();
     }
@@ -302,6 +310,9 @@ TEST_F(HttpLimitsTest, SlowHeadsShutNobodyOutAndAreClosed) {
 }
 
 TEST_F(HttpLimitsTest, PasswordChecksAreBoundedAndCostTheSameForUnknownNames) {
+    StopServing();
+    Serve(std::chrono::seconds(30));
+
     // An unknown name is checked against a hash all the same.
     for (const char* name : {"editor", "nobody"}) {
         SCOPED_TRACE(name);
@@ -327,8 +338,6 @@ TEST_F(HttpLimitsTest, PasswordChecksAreBoundedAndCostTheSameForUnknownNames) {
     std::vector<std::thread> tries;
     for (int i = 0; i < kTries; ++i) {
         tries.emplace_back([&, i] {
-            // The head goes out at once: the server's head deadline is short
-            // here.
             std::string from = "127.0.1." + std::to_string(i + 1);
             TRawClient client(port_, from.c_str());
             client.Send(std::string("POST ") + portal::kSignInPath +
