@@ -57,11 +57,11 @@ void DefineFactory(IStoreWriter& writer) {
     for (const auto& [guid, name] :
          {std::pair{TSet::kKindA, "Main <A>"}, std::pair{TSet::kKindB, "Daughter B"}}) {
         Define<TEPM_BoardKind>(writer, guid, TSet::kDay0,
-                               [&](auto* k) { k->SetBoardKindName(W(name)); });
+                               [name = name](auto* k) { k->SetBoardKindName(W(name)); });
     }
     for (const auto& [guid, name, kind] : {std::tuple{TSet::kBatchA, "AB-1", TSet::kKindA},
                                            std::tuple{TSet::kBatchB, "AB-2", TSet::kKindB}}) {
-        Define<TEPM_AssemblyBatch>(writer, guid, TSet::kDay0, [&](auto* b) {
+        Define<TEPM_AssemblyBatch>(writer, guid, TSet::kDay0, [name = name, kind = kind](auto* b) {
             b->SetInstanceName(W(name));
             b->SetBoardKindGUID(W(kind));
             b->SetBatchStatus(AssemblyBatchStatus::eAssemblyBatch_Open);
@@ -77,7 +77,7 @@ void DefineFactory(IStoreWriter& writer) {
     for (const auto& [guid, name] : {std::pair{TSet::kStationOne, "Station One"},
                                      std::pair{TSet::kStationTwo, "Station Two"}}) {
         Define<TEPM_ProductionStation>(writer, guid, TSet::kDay0,
-                                       [&](auto* s) { s->SetStationName(W(name)); });
+                                       [name = name](auto* s) { s->SetStationName(W(name)); });
     }
     for (const char* guid : {TSet::kAnna, TSet::kBert}) {
         writer.AddAccount({guid, YieldOperator(guid).SignedIn.Account.Name, HashPassword("pw"),
