@@ -22,11 +22,12 @@ int64_t CeilDivide(int64_t value, int64_t divisor) {
     return -FloorDivide(-value, divisor);
 }
 
-void Add(TYieldCounterChanges& changes, TYieldCounter counter, TSqlRow key, int64_t first,
-         int64_t second) {
+void Add(TYieldCounterChanges& changes, TYieldCounter counter, TSqlRow key,
+         const TYieldCounterAmounts& added) {
     auto& amounts = changes[TYieldCounterKey{counter, std::move(key)}];
-    amounts[0] += first;
-    amounts[1] += second;
+    for (size_t i = 0; i < amounts.size(); ++i) {
+        amounts[i] += added[i];
+    }
 }
 
 TSqlRow BoardDaysKey(const TBoardState& board, int64_t shard) {
@@ -44,15 +45,15 @@ void CountFirstAttempt(const TYieldResultFacts& result, const TBoardState& board
                        const std::string& station, const std::string& operatorGuid, TDateTime date,
                        bool pass, int64_t sign, TYieldCounterChanges& changes) {
     int64_t day = DayNumber(date);
-    Add(changes, TYieldCounter::TestDays, {day, board.Kind, board.Batch, result.Test, shard}, sign,
-        pass ? 0 : sign);
+    Add(changes, TYieldCounter::TestDays, {day, board.Kind, board.Batch, result.Test, shard},
+        {sign, pass ? 0 : sign, 0});
     if (!station.empty()) {
-        Add(changes, TYieldCounter::StationDays, {day, station, board.Kind, board.Batch}, sign,
-            pass ? sign : 0);
+        Add(changes, TYieldCounter::StationDays, {day, station, board.Kind, board.Batch},
+            {sign, pass ? sign : 0, 0});
     }
     if (!operatorGuid.empty()) {
         Add(changes, TYieldCounter::OperatorDays, {day, operatorGuid, board.Kind, board.Batch},
-            sign, pass ? sign : 0);
+            {sign, pass ? sign : 0, 0});
     }
 }
 
@@ -63,7 +64,9 @@ void CountYieldResult(const TYieldResultFacts& result, bool inProgramme, TBoardT
     const int64_t shard = YieldShardOf(result.Board);
     if (!result.Station.empty()) {
         Add(changes, TYieldCounter::StationHours,
-            {HourNumber(result.Date), result.Station, board.Kind, board.Batch}, 1, 0);
+            {HourNumber(result.Date), result.Station, board.Kind, board.Batch}, {1, 0, 0});
+        Add(changes, TYieldCounter::StationDays,
+            {DayNumber(result.Date), result.Station, board.Kind, board.Batch}, {0, 0, 1});
     }
     const bool boardWasStored = board.Stored;
     const TSqlRow oldBoardKey = boardWasStored ? BoardDaysKey(board, shard) : TSqlRow();
@@ -112,9 +115,9 @@ void CountYieldResult(const TYieldResultFacts& result, bool inProgramme, TBoardT
         return;
     }
     if (boardWasStored) {
-        Add(changes, TYieldCounter::BoardDays, oldBoardKey, -1, 0);
+        Add(changes, TYieldCounter::BoardDays, oldBoardKey, {-1, 0, 0});
     }
-    Add(changes, TYieldCounter::BoardDays, std::move(newBoardKey), 1, 0);
+    Add(changes, TYieldCounter::BoardDays, std::move(newBoardKey), {1, 0, 0});
 }
 
 bool IsPassText(std::string_view text) {

@@ -12,8 +12,11 @@
 //                  and any failing latest result;
 //   test days      first attempts and first failures by kind, batch, test
 //                  and day of the attempt;
-//   station days,  first attempts and first passes by station (operator),
-//   operator days  kind, batch and day of the attempt;
+//   station days   first attempts and first passes by station, kind, batch
+//                  and day of the attempt, and results by station, kind,
+//                  batch and day of the result (a long range's throughput);
+//   operator days  first attempts and first passes by operator, kind, batch
+//                  and day of the attempt;
 //   station hours  results by station, kind, batch and hour.
 // A result dated before a board's or a test's earliest one takes its place:
 // the counts move from the old day to the new one. A result without a
@@ -40,8 +43,10 @@ struct TYieldCounterKey {
 };
 
 // Amounts to add to counters, by counter row (ordered, so that concurrent
-// writers change shared rows in the same order).
-using TYieldCounterChanges = std::map<TYieldCounterKey, std::array<int64_t, 2>>;
+// writers change shared rows in the same order); a table of fewer amounts
+// uses the first ones.
+using TYieldCounterAmounts = std::array<int64_t, 3>;
+using TYieldCounterChanges = std::map<TYieldCounterKey, TYieldCounterAmounts>;
 
 // What of a stored result the counters use.
 struct TYieldResultFacts {

@@ -99,11 +99,13 @@ std::string YieldCsv(const TYieldReport& report, const TYieldForm& form) {
     AddAttempts(csv, "Stations", report.Stations);
     AddAttempts(csv, "Operators", report.Operators);
 
-    AddBlock(csv, "Results per hour");
-    AddRow(csv, {"Station", "GUID", "Hour", "Results"});
+    const bool daily = report.ThroughputPeriod == TThroughputPeriod::Day;
+    AddBlock(csv, ThroughputHeading(report.ThroughputPeriod));
+    AddRow(csv, {"Station", "GUID", daily ? "Day" : "Hour", "Results"});
     for (const TThroughputPoint& point : report.Throughput) {
-        AddRow(csv, {point.StationName, point.StationGuid, DateTimeText(point.Hour),
-                     Number(point.Results)});
+        AddRow(csv,
+               {point.StationName, point.StationGuid,
+                daily ? DayText(point.Start) : DateTimeText(point.Start), Number(point.Results)});
     }
     return csv;
 }

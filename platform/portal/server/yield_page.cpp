@@ -130,27 +130,27 @@ std::string AttemptsTable(const char* title, const char* nameHeading,
     return html + "</table></div>\n";
 }
 
-// One station's line: its hours with results, dropping to zero beside hours
-// without any, within the range.
+// One station's line: its periods with results, dropping to zero beside
+// periods without any, within the range.
 std::vector<std::pair<double, int64_t>> LinePoints(const std::vector<TThroughputPoint>& points,
-                                                   TDateTime from, TDateTime to) {
+                                                   TDateTime step, TDateTime from, TDateTime to) {
     std::vector<std::pair<double, int64_t>> line;
-    auto addZero = [&](double hour) {
-        if (hour >= from - kHour / 2 && hour < to && (line.empty() || line.back().first < hour)) {
-            line.emplace_back(hour, 0);
+    auto addZero = [&](double start) {
+        if (start >= from - step / 2 && start < to && (line.empty() || line.back().first < start)) {
+            line.emplace_back(start, 0);
         }
     };
     for (const TThroughputPoint& point : points) {
-        if (line.empty() || point.Hour - line.back().first > 1.5 * kHour) {
+        if (line.empty() || point.Start - line.back().first > 1.5 * step) {
             if (!line.empty()) {
-                addZero(line.back().first + kHour);
+                addZero(line.back().first + step);
             }
-            addZero(point.Hour - kHour);
+            addZero(point.Start - step);
         }
-        line.emplace_back(point.Hour, point.Results);
+        line.emplace_back(point.Start, point.Results);
     }
     if (!line.empty()) {
-        addZero(line.back().first + kHour);
+        addZero(line.back().first + step);
     }
     return line;
 }
@@ -191,8 +191,9 @@ std::string ParetoChart(const TKindYield& kind) {
     return svg + "</svg>\n";
 }
 
-std::string ThroughputChart(const std::vector<TThroughputPoint>& points, TDateTime from,
-                            TDateTime to) {
+std::string ThroughputChart(const std::vector<TThroughputPoint>& points, TThroughputPeriod period,
+                            TDateTime from, TDateTime to) {
+    const TDateTime step = LengthOf(period);
     constexpr double kLeft = 44;
     constexpr double kRight = 470;
     constexpr double kTop = 12;
@@ -207,17 +208,18 @@ std::string ThroughputChart(const std::vector<TThroughputPoint>& points, TDateTi
         stations.back().push_back(point);
         most = std::max(most, point.Results);
     }
-    double span = std::max(to - from, kHour);
-    auto x = [&](double hour) {
-        return kLeft + (kRight - kLeft) * std::clamp((hour + kHour / 2 - from) / span, 0.0, 1.0);
+    double span = std::max(to - from, step);
+    auto x = [&](double start) {
+        return kLeft + (kRight - kLeft) * std::clamp((start + step / 2 - from) / span, 0.0, 1.0);
     };
     auto y = [&](int64_t results) {
         return kBottom -
                (kBottom - kTop) * static_cast<double>(results) / static_cast<double>(most);
     };
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 480 222\" "
-                      "width=\"480\" role=\"img\" aria-label=\"Results per hour by station\" "
-                      "font-family=\"sans-serif\" font-size=\"13\">\n"
+                      "width=\"480\" role=\"img\" aria-label=\"" +
+                      std::string(ThroughputHeading(period)) +
+                      " by station\" font-family=\"sans-serif\" font-size=\"13\">\n"
                       "<path d=\"M" +
                       Number(kLeft) + " " + Number(kTop) + "V" + Number(kBottom) + "H" +
                       Number(kRight) +
@@ -232,8 +234,8 @@ std::string ThroughputChart(const std::vector<TThroughputPoint>& points, TDateTi
     for (size_t i = 0; i < stations.size(); ++i) {
         const TLineStyle& style = kLineStyles[i % std::size(kLineStyles)];
         std::string path;
-        for (const auto& [hour, results] : LinePoints(stations[i], from, to)) {
-            path += (path.empty() ? "M" : "L") + Number(x(hour)) + " " + Number(y(results));
+        for (const auto& [start, results] : LinePoints(stations[i], step, from, to)) {
+            path += (path.empty() ? "M" : "L") + Number(x(start)) + " " + Number(y(results));
         }
         svg += "<path d=\"" + path + "\" fill=\"none\" stroke=\"" + style.Colour +
                "\" stroke-width=\"2\" stroke-dasharray=\"" + style.Dashes + "\"><title>" +
@@ -285,8 +287,8 @@ std::string YieldPage(const TYieldReport& report, const TYieldForm& form,
     body += AttemptsTable("Stations", "Station", report.Stations, true);
     body += AttemptsTable("Operators", "Operator", report.Operators, false);
     TYieldQuery range = YieldQueryOf(form);
-    body +=
-        "<h2>Results per hour</h2>\n" + ThroughputChart(report.Throughput, range.From, range.To);
+    body += "<h2>" + std::string(ThroughputHeading(report.ThroughputPeriod)) + "</h2>\n" +
+            ThroughputChart(report.Throughput, report.ThroughputPeriod, range.From, range.To);
     return HtmlPage("Yield", body);
 }
 

@@ -190,27 +190,32 @@ TYieldReport ReadYieldReport(IYieldSql& sql, const TYieldQuery& query) {
     report.Operators = AttemptRows(sql, "YieldOperatorDays", "OperatorGUID", byDay, names);
 
     // Grouped in the order of the table's key (no sort in the database);
-    // each station's hours gathered apart, then the stations put in order.
-    const TCounterFilter byHour = FilterOf(sql, query, /*byHour=*/true);
-    std::map<std::string, std::vector<std::pair<int64_t, int64_t>>> hoursOfStation;
-    for (const auto& row :
-         sql.Query("SELECT Hour, StationGUID, SUM(Results) FROM YieldStationHours" + byHour.Where +
-                       " GROUP BY Hour, StationGUID",
-                   byHour.Params, "iti")) {
+    // each station's periods gathered apart, then the stations put in order.
+    report.ThroughputPeriod = ThroughputPeriodOf(query);
+    const bool daily = report.ThroughputPeriod == TThroughputPeriod::Day;
+    const TCounterFilter throughputFilter = daily ? byDay : FilterOf(sql, query, /*byHour=*/true);
+    const std::string throughputSql =
+        daily ? "SELECT Day, StationGUID, SUM(Results) FROM YieldStationDays" +
+                    throughputFilter.Where + " GROUP BY Day, StationGUID"
+              : "SELECT Hour, StationGUID, SUM(Results) FROM YieldStationHours" +
+                    throughputFilter.Where + " GROUP BY Hour, StationGUID";
+    std::map<std::string, std::vector<std::pair<int64_t, int64_t>>> periodsOfStation;
+    for (const auto& row : sql.Query(throughputSql, throughputFilter.Params, "iti")) {
         if (IntegerOf(row[2]) != 0) {
-            hoursOfStation[TextOf(row[1])].emplace_back(IntegerOf(row[0]), IntegerOf(row[2]));
+            periodsOfStation[TextOf(row[1])].emplace_back(IntegerOf(row[0]), IntegerOf(row[2]));
         }
     }
     std::vector<std::pair<std::string, std::string>> stations;
-    for (const auto& [guid, hours] : hoursOfStation) {
+    for (const auto& [guid, periods] : periodsOfStation) {
         stations.emplace_back(NameOf(names, guid), guid);
     }
     std::sort(stations.begin(), stations.end());
     for (const auto& [name, guid] : stations) {
-        auto& hours = hoursOfStation[guid];
-        std::sort(hours.begin(), hours.end());
-        for (const auto& [hour, results] : hours) {
-            report.Throughput.push_back({guid, name, static_cast<TDateTime>(hour) / 24.0, results});
+        auto& periods = periodsOfStation[guid];
+        std::sort(periods.begin(), periods.end());
+        for (const auto& [period, results] : periods) {
+            const auto start = static_cast<TDateTime>(period);
+            report.Throughput.push_back({guid, name, daily ? start : start / 24.0, results});
         }
     }
     return report;

@@ -74,12 +74,36 @@ struct TAttemptYield {
     int64_t FirstPasses = 0;
 };
 
-// Results one station stored in one hour.
+// The time a throughput point counts the results of: an hour, or over a
+// range of more than a week, whose hours would be too many to tell apart on a
+// chart, a day.
+enum class TThroughputPeriod { Hour, Day };
+
+inline constexpr TDateTime kLongestHourlyThroughputRange = 7;
+
+inline TThroughputPeriod ThroughputPeriodOf(const TYieldQuery& query) {
+    return query.To - query.From > kLongestHourlyThroughputRange ? TThroughputPeriod::Day
+                                                                 : TThroughputPeriod::Hour;
+}
+
+// The period's length in days.
+inline TDateTime LengthOf(TThroughputPeriod period) {
+    return period == TThroughputPeriod::Day ? 1.0 : 1.0 / 24;
+}
+
+// What the throughput of a period is called on a page or in a file.
+inline const char* ThroughputHeading(TThroughputPeriod period) {
+    return period == TThroughputPeriod::Day ? "Results per day" : "Results per hour";
+}
+
+// Results one station stored in one period: all of the period's results (a
+// day's are its total, not an hourly average, so that a station working one
+// shift shows what the shift did).
 struct TThroughputPoint {
     std::string StationGuid;
     std::string StationName;
-    // The start of the hour.
-    TDateTime Hour = 0;
+    // The start of the hour or day.
+    TDateTime Start = 0;
     int64_t Results = 0;
 };
 
@@ -91,7 +115,8 @@ struct TYieldReport {
     // Ordered by name.
     std::vector<TAttemptYield> Stations;
     std::vector<TAttemptYield> Operators;
-    // By station, then hour; hours without results are left out.
+    TThroughputPeriod ThroughputPeriod = TThroughputPeriod::Hour;
+    // By station, then period; periods without results are left out.
     std::vector<TThroughputPoint> Throughput;
 };
 

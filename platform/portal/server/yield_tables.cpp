@@ -1,5 +1,6 @@
 #include "platform/portal/server/yield_tables.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace ostrel {
@@ -84,7 +85,7 @@ const std::vector<TYieldCounterTable>& YieldCounterTables() {
          TYieldCounter::TestDays},
         {{"YieldStationDays",
           {"Day", "StationGUID", "KindGUID", "BatchGUID"},
-          {"FirstAttempts", "FirstPasses"}},
+          {"FirstAttempts", "FirstPasses", "Results"}},
          TYieldCounter::StationDays},
         {{"YieldOperatorDays",
           {"Day", "OperatorGUID", "KindGUID", "BatchGUID"},
@@ -108,8 +109,10 @@ const TYieldCounterTable& YieldCounterTableOf(TYieldCounter counter) {
 std::string YieldSchemaSql(std::string_view tableSuffix) {
     // Whether a result's test is in its board kind's programme is looked up
     // by the test, for every result stored.
+    // A batch's boards are listed by the batch, on its record page.
     std::string sql =
-        "CREATE INDEX IF NOT EXISTS EPM_TestElement_Test ON EPM_TestElement (TestGUID);\n";
+        "CREATE INDEX IF NOT EXISTS EPM_TestElement_Test ON EPM_TestElement (TestGUID);\n"
+        "CREATE INDEX IF NOT EXISTS EPM_Board_Batch ON EPM_Board (BoardBatchGUID);\n";
     for (const auto& table : YieldTables()) {
         sql += CreateTableSql(table.Name, table.Keys, table.Values, tableSuffix);
     }
@@ -129,7 +132,7 @@ std::vector<TYieldTable> YieldTables() {
 void ApplyYieldChanges(IYieldSql& sql, const TYieldCounterChanges& changes) {
     for (const auto& [key, amounts] : changes) {
         const TYieldCounterTable& table = YieldCounterTableOf(key.Counter);
-        if (amounts[0] == 0 && amounts[1] == 0) {
+        if (std::all_of(amounts.begin(), amounts.end(), [](int64_t a) { return a == 0; })) {
             continue;
         }
         TSqlRow params = key.Key;

@@ -17,7 +17,7 @@ struct TYieldTable {
     std::string_view Name;
     // The key's columns (of a counter table: in the order of its counter key).
     std::vector<std::string_view> Keys;
-    // The other columns (of a counter table: its one or two amounts, in the
+    // The other columns (of a counter table: its one to three amounts, in the
     // order of the counter changes).
     std::vector<std::string_view> Values;
 };
@@ -29,8 +29,9 @@ struct TYieldCounterTable : TYieldTable {
 const std::vector<TYieldCounterTable>& YieldCounterTables();
 const TYieldCounterTable& YieldCounterTableOf(TYieldCounter counter);
 
-// Creates the tables, and the index of the test elements by test that the
-// counting of each result uses; tableSuffix follows each table's definition
+// Creates the tables, the index of the test elements by test that the
+// counting of each result uses, and the index of the boards by batch that
+// comes in the same schema step; tableSuffix follows each table's definition
 // (for example " WITHOUT ROWID").
 std::string YieldSchemaSql(std::string_view tableSuffix);
 // Every table of the yield counters, the states first.

@@ -41,10 +41,10 @@ TEST(YieldCountingTest, OnlyPassInAnyLetterCaseIsAPass) {
 }
 
 // The amounts of the changes, by counter and key, without those of zero.
-std::map<TYieldCounterKey, std::array<int64_t, 2>> NonZero(const TYieldCounterChanges& changes) {
-    std::map<TYieldCounterKey, std::array<int64_t, 2>> kept;
+TYieldCounterChanges NonZero(const TYieldCounterChanges& changes) {
+    TYieldCounterChanges kept;
     for (const auto& [key, amounts] : changes) {
-        if (amounts[0] != 0 || amounts[1] != 0) {
+        if (amounts != TYieldCounterAmounts{}) {
             kept.emplace(key, amounts);
         }
     }
@@ -65,11 +65,13 @@ TEST(YieldCountingTest, AnEarlierResultMovesTheFirstAttemptAndTheBoard) {
     EXPECT_EQ(board.LatestFailures, 1);
     using enum TYieldCounter;
     const TYieldCounterChanges expectedFirst = {
-        {{BoardDays, {int64_t{100}, "K", "B", shard, int64_t{1}, int64_t{1}, int64_t{1}}}, {1, 0}},
-        {{TestDays, {int64_t{100}, "K", "B", "T", shard}}, {1, 1}},
-        {{StationDays, {int64_t{100}, "S1", "K", "B"}}, {1, 0}},
-        {{OperatorDays, {int64_t{100}, "O1", "K", "B"}}, {1, 0}},
-        {{StationHours, {int64_t{100 * 24 + 12}, "S1", "K", "B"}}, {1, 0}},
+        {{BoardDays, {int64_t{100}, "K", "B", shard, int64_t{1}, int64_t{1}, int64_t{1}}},
+         {1, 0, 0}},
+        {{TestDays, {int64_t{100}, "K", "B", "T", shard}}, {1, 1, 0}},
+        // The first attempt and the result, on one row of the station's day.
+        {{StationDays, {int64_t{100}, "S1", "K", "B"}}, {1, 0, 1}},
+        {{OperatorDays, {int64_t{100}, "O1", "K", "B"}}, {1, 0, 0}},
+        {{StationHours, {int64_t{100 * 24 + 12}, "S1", "K", "B"}}, {1, 0, 0}},
     };
     EXPECT_EQ(first, expectedFirst);
 
@@ -84,27 +86,34 @@ TEST(YieldCountingTest, AnEarlierResultMovesTheFirstAttemptAndTheBoard) {
     EXPECT_EQ(board.FirstFailures, 0);
     EXPECT_EQ(board.LatestFailures, 1);
     const TYieldCounterChanges expectedEarlier = {
-        {{BoardDays, {int64_t{100}, "K", "B", shard, int64_t{1}, int64_t{1}, int64_t{1}}}, {-1, 0}},
-        {{BoardDays, {int64_t{99}, "K", "B", shard, int64_t{1}, int64_t{0}, int64_t{1}}}, {1, 0}},
-        {{TestDays, {int64_t{100}, "K", "B", "T", shard}}, {-1, -1}},
-        {{TestDays, {int64_t{99}, "K", "B", "T", shard}}, {1, 0}},
-        {{StationDays, {int64_t{100}, "S1", "K", "B"}}, {-1, 0}},
-        {{StationDays, {int64_t{99}, "S2", "K", "B"}}, {1, 1}},
-        {{OperatorDays, {int64_t{100}, "O1", "K", "B"}}, {-1, 0}},
-        {{OperatorDays, {int64_t{99}, "O2", "K", "B"}}, {1, 1}},
-        {{StationHours, {int64_t{99 * 24 + 6}, "S2", "K", "B"}}, {1, 0}},
+        {{BoardDays, {int64_t{100}, "K", "B", shard, int64_t{1}, int64_t{1}, int64_t{1}}},
+         {-1, 0, 0}},
+        {{BoardDays, {int64_t{99}, "K", "B", shard, int64_t{1}, int64_t{0}, int64_t{1}}},
+         {1, 0, 0}},
+        {{TestDays, {int64_t{100}, "K", "B", "T", shard}}, {-1, -1, 0}},
+        {{TestDays, {int64_t{99}, "K", "B", "T", shard}}, {1, 0, 0}},
+        // The first attempt moves; the result of day 100 stays counted there.
+        {{StationDays, {int64_t{100}, "S1", "K", "B"}}, {-1, 0, 0}},
+        {{StationDays, {int64_t{99}, "S2", "K", "B"}}, {1, 1, 1}},
+        {{OperatorDays, {int64_t{100}, "O1", "K", "B"}}, {-1, 0, 0}},
+        {{OperatorDays, {int64_t{99}, "O2", "K", "B"}}, {1, 1, 0}},
+        {{StationHours, {int64_t{99 * 24 + 6}, "S2", "K", "B"}}, {1, 0, 0}},
     };
     EXPECT_EQ(NonZero(earlier), expectedEarlier);
 
-    // A later retest that passes: only the latest result and the hour change.
+    // A later retest that passes: only the latest result, the hour and the
+    // day's results change.
     TYieldCounterChanges retest;
     CountYieldResult({"{BOARD}", "T", "S1", "O1", 101.0, /*Pass=*/true}, /*inProgramme=*/true, test,
                      board, retest);
     EXPECT_EQ(board.LatestFailures, 0);
     const TYieldCounterChanges expectedRetest = {
-        {{BoardDays, {int64_t{99}, "K", "B", shard, int64_t{1}, int64_t{0}, int64_t{1}}}, {-1, 0}},
-        {{BoardDays, {int64_t{99}, "K", "B", shard, int64_t{1}, int64_t{0}, int64_t{0}}}, {1, 0}},
-        {{StationHours, {int64_t{101 * 24}, "S1", "K", "B"}}, {1, 0}},
+        {{BoardDays, {int64_t{99}, "K", "B", shard, int64_t{1}, int64_t{0}, int64_t{1}}},
+         {-1, 0, 0}},
+        {{BoardDays, {int64_t{99}, "K", "B", shard, int64_t{1}, int64_t{0}, int64_t{0}}},
+         {1, 0, 0}},
+        {{StationDays, {int64_t{101}, "S1", "K", "B"}}, {0, 0, 1}},
+        {{StationHours, {int64_t{101 * 24}, "S1", "K", "B"}}, {1, 0, 0}},
     };
     EXPECT_EQ(NonZero(retest), expectedRetest);
 }
@@ -123,10 +132,10 @@ TEST(YieldCountingTest, ATestOutsideTheProgrammeLeavesTheBoardsProgressAlone) {
     // The station still counts the attempt and the result.
     const int64_t shard = YieldShardOf("{BOARD}");
     EXPECT_EQ((changes[{TYieldCounter::StationDays, {int64_t{100}, "S1", "K", ""}}]),
-              (std::array<int64_t, 2>{1, 0}));
+              (TYieldCounterAmounts{1, 0, 1}));
     EXPECT_EQ((changes[{TYieldCounter::BoardDays,
                         {int64_t{100}, "K", "", shard, int64_t{0}, int64_t{0}, int64_t{0}}}]),
-              (std::array<int64_t, 2>{1, 0}));
+              (TYieldCounterAmounts{1, 0, 0}));
 }
 
 TEST(YieldCountingTest, AResultWithoutStationOrOperatorIsCreditedToNeither) {

@@ -197,11 +197,17 @@ std::string YieldReportText(const TYieldReport& report) {
     for (const auto& person : report.Operators) {
         text += "operator " + attempts(person);
     }
+    const bool daily = report.ThroughputPeriod == TThroughputPeriod::Day;
     for (const auto& point : report.Throughput) {
-        const int64_t hours = std::llround((point.Hour - TSet::kDay0) * 24);
-        char when[32];
-        std::snprintf(when, sizeof when, "day %lld %02lld:00", static_cast<long long>(hours / 24),
-                      static_cast<long long>(hours % 24));
+        const int64_t hours = std::llround((point.Start - TSet::kDay0) * 24);
+        char when[64];
+        if (daily) {
+            std::snprintf(when, sizeof when, "day %lld%s", static_cast<long long>(hours / 24),
+                          hours % 24 == 0 ? "" : " (not at midnight)");
+        } else {
+            std::snprintf(when, sizeof when, "day %lld %02lld:00",
+                          static_cast<long long>(hours / 24), static_cast<long long>(hours % 24));
+        }
         text += "throughput " + point.StationName + " " + when + ": " +
                 std::to_string(point.Results) + "\n";
     }

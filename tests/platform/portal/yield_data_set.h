@@ -88,6 +88,7 @@ void StoreYieldStep(TYieldDataSet& set, const TYieldDataSet::TStep& step, TEpmSe
 //   station NAME: P of A first attempts passed
 //   operator NAME: P of A first attempts passed
 //   throughput STATION day D hh:00: N            (D counted from kDay0)
+//   throughput STATION day D: N                  (over more than a week)
 std::string YieldReportText(const TYieldReport& report);
 
 // The signed-in operator a step names, as the service sees it.

@@ -128,12 +128,37 @@ TEST(YieldPageTest, FiguresAreEscapedAndLinked) {
 
 TEST(YieldPageTest, ThroughputLinesDropToZeroBesideHoursWithoutResults) {
     TDateTime from = Day(2026, 3, 1);
-    std::string chart = ThroughputChart(Report().Throughput, from, from + 1);
+    std::string chart =
+        ThroughputChart(Report().Throughput, TThroughputPeriod::Hour, from, from + 1);
     // 44..470 across the day: 08:00 (zero), 09:00 (5, the top), 10:00 (4),
     // 11:00 (zero), each at the middle of its hour.
     EXPECT_THAT(chart, HasSubstr("d=\"M194.9 190.0L212.6 12.0L230.4 47.6L248.1 190.0\""));
     EXPECT_THAT(chart, HasSubstr(">5</text>"));
     EXPECT_THAT(chart, HasSubstr(">2026-03-01</text>"));
+}
+
+// The same points as a month's days: a day's total at the middle of its day,
+// and the day labels in the CSV.
+TEST(YieldPageTest, ALongRangesThroughputIsDrawnAndListedPerDay) {
+    TYieldReport report = Report();
+    report.ThroughputPeriod = TThroughputPeriod::Day;
+    report.Throughput[0].Start = Day(2026, 3, 1);
+    report.Throughput[1].Start = Day(2026, 3, 2);
+    TDateTime from = Day(2026, 3, 1);
+    std::string chart =
+        ThroughputChart(report.Throughput, report.ThroughputPeriod, from, from + 30);
+    // 44..470 across 30 days: 1 March (5, the top), 2 March (4), 3 March
+    // (zero); nothing before the range.
+    EXPECT_THAT(chart, HasSubstr("d=\"M51.1 12.0L65.3 47.6L79.5 190.0\""));
+    EXPECT_THAT(chart, HasSubstr("aria-label=\"Results per day by station\""));
+    TYieldForm month{"2026-03-01", "2026-03-30", "", ""};
+    EXPECT_THAT(YieldPage(report, month, {}), HasSubstr("<h2>Results per day</h2>"));
+    std::string csv = YieldCsv(report, month);
+    EXPECT_THAT(csv,
+                HasSubstr("\"Results per day\"\r\n\"Station\",\"GUID\",\"Day\",\"Results\"\r\n"));
+    EXPECT_THAT(csv, HasSubstr("\"Station <1>\",\"" + std::string(kStation) +
+                               "\",\"2026-03-02\",\"4\"\r\n"));
+    EXPECT_THAT(csv, Not(HasSubstr("Results per hour")));
 }
 
 TEST(YieldFormTest, ReadsRangesAndRefusesMalformedOnes) {

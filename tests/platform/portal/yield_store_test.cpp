@@ -122,7 +122,51 @@ TEST_P(YieldStoreTest, TheDataSetGivesTheFiguresWorkedOutByHand) {
     EXPECT_EQ(report.Operators[1].Guid, TYieldDataSet::kBert);
     ASSERT_FALSE(report.Throughput.empty());
     EXPECT_EQ(report.Throughput[0].StationGuid, TYieldDataSet::kStationOne);
-    EXPECT_DOUBLE_EQ(report.Throughput[0].Hour, kDay0 + 9 / 24.0);
+    EXPECT_DOUBLE_EQ(report.Throughput[0].Start, kDay0 + 9 / 24.0);
+}
+
+// The lines of a report's text that do not start with prefix.
+std::string LinesNotStartingWith(const std::string& text, std::string_view prefix) {
+    std::string kept;
+    for (size_t begin = 0; begin < text.size();) {
+        size_t end = text.find('\n', begin) + 1;
+        std::string_view line(text.data() + begin, end - begin);
+        if (!line.starts_with(prefix)) {
+            kept += line;
+        }
+        begin = end;
+    }
+    return kept;
+}
+
+TEST_P(YieldStoreTest, ALongRangesThroughputComesPerDayWithTheDaysTotals) {
+    LoadYieldDataSet(*store_, *epm_, clock_);
+    const std::string shortRange = Report(kDay0, kDay0 + 3);
+    // A month around the three days: each station's results summed by day
+    // (day 0 of station One: 3 + 3 + 2 + 1 results in four hours); the
+    // other figures as over the three days alone.
+    const std::string month = Report(kDay0 - 10, kDay0 + 20);
+    EXPECT_EQ(LinesNotStartingWith(month, "throughput"),
+              LinesNotStartingWith(shortRange, "throughput"));
+    EXPECT_EQ(month.substr(month.find("throughput")), "throughput Station One day 0: 9\n"
+                                                      "throughput Station One day 1: 3\n"
+                                                      "throughput Station One day 2: 4\n"
+                                                      "throughput Station Two day 0: 1\n"
+                                                      "throughput Station Two day 1: 6\n"
+                                                      "throughput Station Two day 2: 2\n");
+    // The kind filter applies to the days' results too.
+    const std::string kindB = Report(kDay0 - 10, kDay0 + 20, TYieldDataSet::kKindB);
+    EXPECT_EQ(kindB.substr(kindB.find("throughput")), "throughput Station One day 1: 3\n"
+                                                      "throughput Station Two day 1: 2\n"
+                                                      "throughput Station Two day 2: 2\n");
+    // A week is still read by the hour; a day more is read by the day.
+    TYieldReport week = store_->ReadYield({kDay0 - 4, kDay0 + 3, {}, {}});
+    EXPECT_EQ(week.ThroughputPeriod, TThroughputPeriod::Hour);
+    EXPECT_EQ(YieldReportText(week), shortRange);
+    TYieldReport eightDays = store_->ReadYield({kDay0 - 5, kDay0 + 3, {}, {}});
+    EXPECT_EQ(eightDays.ThroughputPeriod, TThroughputPeriod::Day);
+    ASSERT_FALSE(eightDays.Throughput.empty());
+    EXPECT_EQ(eightDays.Throughput[0].Start, kDay0);
 }
 
 TEST_P(YieldStoreTest, RangesCountWholeDaysAndFiltersApplyToEveryFigure) {
