@@ -16,10 +16,6 @@ namespace {
 // of them creates or checks the schema.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7305412)";
 
-// The collation of the yield counters' text: byte by byte, whatever the
-// database's locale.
-constexpr const char* kByteCollation = " COLLATE \"C\"";
-
 const char* ColumnType(TColumnKind kind) {
     switch (kind) {
     case TColumnKind::Text:
@@ -82,7 +78,7 @@ std::string SchemaSql() {
            "name TEXT NOT NULL, accountguid TEXT NOT NULL, createdat DOUBLE PRECISION NOT NULL, "
            "expiresat DOUBLE PRECISION NOT NULL);\n"
            "CREATE INDEX sessions_expiry ON sessions (expiresat);\n" +
-           YieldSchemaSql(kByteCollation, "") +
+           YieldSchemaSql("") +
            "CREATE TABLE ostrel_schema (version INTEGER NOT NULL);\n"
            "INSERT INTO ostrel_schema (version) VALUES (" +
            std::to_string(kPgSchemaVersion) + ");\n";
@@ -101,7 +97,7 @@ int64_t FoundVersion(TPgConnection& connection) {
 
 // Version 1 to 2: the yield counters, filled from the results stored so far.
 void AddYieldCounters(TPgConnection& connection) {
-    connection.Execute(YieldSchemaSql(kByteCollation, ""));
+    connection.Execute(YieldSchemaSql(""));
     TPgYieldSql sql(connection);
     RecountYield(sql);
 }

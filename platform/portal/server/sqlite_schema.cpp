@@ -83,7 +83,7 @@ void StoreTestResultsByBoard(TSqliteConnection& connection) {
 
 // Version 2 to 3: the yield counters, filled from the results stored so far.
 void AddYieldCounters(TSqliteConnection& connection) {
-    connection.Execute(YieldSchemaSql("", " WITHOUT ROWID"));
+    connection.Execute(YieldSchemaSql(" WITHOUT ROWID"));
     TSqliteYieldSql sql(connection);
     RecountYield(sql);
 }
@@ -116,7 +116,7 @@ void CreateSchema(TSqliteConnection& connection) {
     // Unique identifiers are compared without regard to ASCII letter case;
     // queries name the same collation so that they use the index.
     sql += "CREATE UNIQUE INDEX EPM_Board_UniqueID ON EPM_Board(UniqueID COLLATE NOCASE);\n" +
-           TestResultIdsSql("0") + YieldSchemaSql("", " WITHOUT ROWID") +
+           TestResultIdsSql("0") + YieldSchemaSql(" WITHOUT ROWID") +
            "CREATE TABLE Accounts (Id INTEGER PRIMARY KEY, GUID TEXT NOT NULL UNIQUE, "
            "Name TEXT NOT NULL UNIQUE COLLATE NOCASE, PasswordHash TEXT NOT NULL, "
            "Role TEXT NOT NULL CHECK (Role IN ('operator', 'editor')));\n"

@@ -7,10 +7,10 @@ namespace ostrel {
 
 namespace {
 
-std::string ColumnType(std::string_view column, std::string_view textCollation) {
+std::string_view ColumnType(std::string_view column) {
     if (column.ends_with("GUID") || column.ends_with("Station") || column.ends_with("Operator") ||
         column == "Name") {
-        return "TEXT" + std::string(textCollation) + " NOT NULL";
+        return "TEXT NOT NULL";
     }
     if (column.ends_with("Date")) {
         return "DOUBLE PRECISION NOT NULL";
@@ -31,13 +31,13 @@ std::string Joined(const std::vector<std::string_view>& names, std::string_view 
 
 std::string CreateTableSql(std::string_view name, const std::vector<std::string_view>& keys,
                            const std::vector<std::string_view>& values,
-                           std::string_view textCollation, std::string_view tableSuffix) {
+                           std::string_view tableSuffix) {
     std::string sql = "CREATE TABLE " + std::string(name) + " (";
     for (const auto& column : keys) {
-        sql += std::string(column) + " " + ColumnType(column, textCollation) + ", ";
+        sql += std::string(column) + " " + std::string(ColumnType(column)) + ", ";
     }
     for (const auto& column : values) {
-        sql += std::string(column) + " " + ColumnType(column, textCollation) + ", ";
+        sql += std::string(column) + " " + std::string(ColumnType(column)) + ", ";
     }
     return sql + "PRIMARY KEY (" + Joined(keys) + "))" + std::string(tableSuffix) + ";\n";
 }
@@ -106,7 +106,7 @@ const TYieldCounterTable& YieldCounterTableOf(TYieldCounter counter) {
     throw std::logic_error("a yield counter without a table");
 }
 
-std::string YieldSchemaSql(std::string_view textCollation, std::string_view tableSuffix) {
+std::string YieldSchemaSql(std::string_view tableSuffix) {
     // Whether a result's test is in its board kind's programme is looked up
     // by the test, for every result stored.
     // A batch's boards are listed by the batch, on its record page.
@@ -114,7 +114,7 @@ std::string YieldSchemaSql(std::string_view textCollation, std::string_view tabl
         "CREATE INDEX IF NOT EXISTS EPM_TestElement_Test ON EPM_TestElement (TestGUID);\n"
         "CREATE INDEX IF NOT EXISTS EPM_Board_Batch ON EPM_Board (BoardBatchGUID);\n";
     for (const auto& table : YieldTables()) {
-        sql += CreateTableSql(table.Name, table.Keys, table.Values, textCollation, tableSuffix);
+        sql += CreateTableSql(table.Name, table.Keys, table.Values, tableSuffix);
     }
     return sql;
 }

@@ -31,13 +31,9 @@ const TYieldCounterTable& YieldCounterTableOf(TYieldCounter counter);
 
 // Creates the tables, the index of the test elements by test that the
 // counting of each result uses, and the index of the boards by batch that
-// comes in the same schema step. textCollation follows the type of each text
-// column: GUIDs and names are only ever grouped and matched, never shown in
-// the database's order, so a store whose default collation compares by
-// language names a byte-wise one (for example " COLLATE \"C\""), which keys,
-// sorts and groups cheaper. tableSuffix follows each table's definition (for
-// example " WITHOUT ROWID").
-std::string YieldSchemaSql(std::string_view textCollation, std::string_view tableSuffix);
+// comes in the same schema step; tableSuffix follows each table's definition
+// (for example " WITHOUT ROWID").
+std::string YieldSchemaSql(std::string_view tableSuffix);
 // Every table of the yield counters, the states first.
 std::vector<TYieldTable> YieldTables();
 
