@@ -1,8 +1,8 @@
 // The production figures a manager reads off the portal: first-pass and final
 // yield by board kind, batch, station and operator, the tests that fail first
-// most often, and the results each station records per hour. The stores keep
-// the counts these are made of up to date as results arrive, so a report
-// reads counters, not every result.
+// most often, and the results each station records per hour (per day over
+// more than a week). The stores keep the counts these are made of up to date
+// as results arrive, so a report reads counters, not every result.
 #pragma once
 
 #include "common/com/date_time.h"
