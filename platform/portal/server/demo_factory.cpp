@@ -208,8 +208,17 @@ std::string Download(TDemoBuilder& demo, const std::string& stage, const std::st
     return guid;
 }
 
-std::string Board(TDemoBuilder& demo, const std::string& kind, const char* kindName,
-                  const std::string& batch, const char* batchName, const char* uniqueId) {
+// A production station of the demonstration factory, as the boards and
+// results it records name it.
+struct TDemoStation {
+    std::string Guid;
+    std::string Name;
+    std::string ComputerName;
+};
+
+std::string Board(TDemoBuilder& demo, const TDemoStation& station, const std::string& kind,
+                  const char* kindName, const std::string& batch, const char* batchName,
+                  const char* uniqueId) {
     return demo.Add<TEPM_Board>([&](IEPM_Board* b) {
         b->SetBoardInstanceName(W(uniqueId));
         b->SetBoardKindGUID(W(kind));
@@ -219,12 +228,14 @@ std::string Board(TDemoBuilder& demo, const std::string& kind, const char* kindN
         b->SetUniqueID(W(uniqueId));
         b->SetOperatorGUID(W(demo.Owner().Guid));
         b->SetOperatorName(W(demo.Owner().Name));
-        b->SetComputerName(W("demo-station"));
+        b->SetStationGUID(W(station.Guid));
+        b->SetStationName(W(station.Name));
+        b->SetComputerName(W(station.ComputerName));
     });
 }
 
-void Result(TDemoBuilder& demo, const std::string& board, const std::string& test,
-            const char* number, const char* outcome) {
+void Result(TDemoBuilder& demo, const TDemoStation& station, const std::string& board,
+            const std::string& test, const char* number, const char* outcome) {
     demo.Add<TEPM_TestResult>([&](IEPM_TestResult* r) {
         r->SetInstanceName(W(std::string("TR-") + number));
         r->SetTestGUID(W(test));
@@ -232,7 +243,9 @@ void Result(TDemoBuilder& demo, const std::string& board, const std::string& tes
         r->SetTestResult(W(outcome));
         r->SetOperatorGUID(W(demo.Owner().Guid));
         r->SetOperatorName(W(demo.Owner().Name));
-        r->SetComputerName(W("demo-station"));
+        r->SetStationGUID(W(station.Guid));
+        r->SetStationName(W(station.Name));
+        r->SetComputerName(W(station.ComputerName));
     });
 }
 
@@ -244,12 +257,15 @@ void CreateFactory(TDemoBuilder& demo) {
         s->SetSiteName(W("Demo Factory"));
         s->SetSiteAccountGUID(W(demo.Owner().Guid));
     });
-    for (const char* station : {"Station 1", "Station 2"}) {
-        demo.Add<TEPM_ProductionStation>([&](IEPM_ProductionStation* s) {
-            s->SetStationName(W(station));
+    std::vector<TDemoStation> stations;
+    for (const char* number : {"1", "2"}) {
+        TDemoStation station{"", std::string("Station ") + number, std::string("demo-") + number};
+        station.Guid = demo.Add<TEPM_ProductionStation>([&](IEPM_ProductionStation* s) {
+            s->SetStationName(W(station.Name));
             s->SetSiteGUID(W(site));
-            s->SetComputerName(W(std::string("demo-") + (station + 8)));
+            s->SetComputerName(W(station.ComputerName));
         });
+        stations.push_back(station);
     }
 
     std::string scope = EquipmentClass(demo, "Scope", "Two-channel oscilloscope, 100 MHz");
@@ -339,11 +355,14 @@ void CreateFactory(TDemoBuilder& demo) {
                      });
     }
 
-    std::string first = Board(demo, main, "QB-KX2", mainOpen, "AB-0000012", "0900000A1B2C3D01");
-    Result(demo, first, identity, "0000001", "Pass");
-    Result(demo, first, power, "0000002", "Fail");
-    Result(demo, first, power, "0000003", "Pass");
-    Board(demo, main, "QB-KX2", mainOpen, "AB-0000012", "0900000A1B2C3D02");
+    const TDemoStation& bench = stations[0];
+    const TDemoStation& checks = stations[1];
+    std::string first =
+        Board(demo, bench, main, "QB-KX2", mainOpen, "AB-0000012", "0900000A1B2C3D01");
+    Result(demo, bench, first, identity, "0000001", "Pass");
+    Result(demo, checks, first, power, "0000002", "Fail");
+    Result(demo, checks, first, power, "0000003", "Pass");
+    Board(demo, bench, main, "QB-KX2", mainOpen, "AB-0000012", "0900000A1B2C3D02");
 }
 
 } // namespace

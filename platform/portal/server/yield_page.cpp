@@ -116,7 +116,8 @@ std::string AttemptsTable(const char* title, const char* nameHeading,
                           const std::vector<TAttemptYield>& groups, bool linked) {
     std::string html = "<h2>" + std::string(title) + "</h2>\n";
     if (groups.empty()) {
-        return html + "<p>No test was run in this range.</p>\n";
+        return html + "<p>No first attempt in this range names its " +
+               std::string(linked ? "station" : "operator") + ".</p>\n";
     }
     html += "<div class=\"scroll\"><table><tr><th>" + std::string(nameHeading) +
             "</th><th class=\"n\">First attempts</th><th class=\"n\">First passes</th>"
