@@ -307,6 +307,10 @@ TRoute RouteOf(const TRequest& request) {
         {"POST", portal::kRecordsPath, TRoute::Records},
         {"POST", portal::kRecordListPath, TRoute::RecordList},
         {"POST", portal::kOwnershipPath, TRoute::Ownership},
+        {"GET", portal::kBoardSearchPath, TRoute::BoardSearch},
+        {"GET", portal::kYieldPagePath, TRoute::YieldPage},
+        {"GET", portal::kYieldCsvPath, TRoute::YieldCsv},
+        {"GET", portal::kYieldTextPath, TRoute::YieldText},
     };
     for (const TFixedRoute& route : kRoutes) {
         if (request.Method == route.Method && request.Path == route.Path) {
@@ -319,17 +323,6 @@ TRoute RouteOf(const TRequest& request) {
     }
     if (request.Method == "GET" && request.Path.starts_with(portal::kRecordPagesPath)) {
         return TRoute::RecordPage;
-    }
-    static const TFixedRoute kPages[] = {
-        {"GET", portal::kBoardSearchPath, TRoute::BoardSearch},
-        {"GET", portal::kYieldPagePath, TRoute::YieldPage},
-        {"GET", portal::kYieldCsvPath, TRoute::YieldCsv},
-        {"GET", portal::kYieldTextPath, TRoute::YieldText},
-    };
-    for (const TFixedRoute& route : kPages) {
-        if (request.Method == route.Method && request.Path == route.Path) {
-            return route.Route;
-        }
     }
     return TRoute::None;
 }
