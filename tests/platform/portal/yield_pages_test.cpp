@@ -156,13 +156,9 @@ TEST_P(YieldPagesTest, KindChosenByNameNarrowsTheTable) {
     EXPECT_EQ(badDate.Out, "");
 }
 
-TEST_P(YieldPagesTest, RefusesWithoutASignIn) {
-    httplib::Client client("127.0.0.1", port_);
-    auto anonymous = client.Get(std::string("/yield.csv?") + kRange);
-    ASSERT_TRUE(anonymous);
-    EXPECT_EQ(anonymous->status, 401);
-    EXPECT_THAT(anonymous->body, Not(HasSubstr("Main")));
-
+// The pages' own refusal of a caller without a session is tested against the
+// demonstration portal; here the tool's.
+TEST_P(YieldPagesTest, ToolRefusedAtSignInPrintsNoTable) {
     std::ofstream(folder_ / "password") << "not the password\n";
     testing::TProcessResult tool = Tool({});
     EXPECT_EQ(tool.ExitCode, 2);
