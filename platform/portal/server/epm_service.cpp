@@ -409,13 +409,14 @@ ComPtr<IResult_AddUpdate> TEpmService::AddBoard(const TCaller& caller, IEPM_Boar
     try {
         store_.Write([&](IStoreWriter& writer) {
             std::string kindGuid = Text(board, &IEPM_Board::GetBoardKindGUID);
-            auto kind = writer.FindRecord(Table("EPM_BoardKind"), kindGuid).As<IEPM_BoardKind>();
+            std::string batchGuid = Text(board, &IEPM_Board::GetBoardBatchGUID);
+            auto found = writer.FindRecords(
+                {{&Table("EPM_BoardKind"), kindGuid}, {&Table("EPM_AssemblyBatch"), batchGuid}});
+            auto kind = found[0].As<IEPM_BoardKind>();
             if (!kind) {
                 throw ERequestRefused(TRefusal::Refused, "unknown board kind \"" + kindGuid + "\"");
             }
-            std::string batchGuid = Text(board, &IEPM_Board::GetBoardBatchGUID);
-            auto batch =
-                writer.FindRecord(Table("EPM_AssemblyBatch"), batchGuid).As<IEPM_AssemblyBatch>();
+            auto batch = found[1].As<IEPM_AssemblyBatch>();
             if (!batch) {
                 throw ERequestRefused(TRefusal::Refused,
                                       "unknown assembly batch \"" + batchGuid + "\"");
@@ -453,17 +454,20 @@ ComPtr<IResult_AddUpdate> TEpmService::AddTestResult(const TCaller& caller,
     RequireNoGuid(result, "test result");
     std::string guid;
     store_.Write([&](IStoreWriter& writer) {
-        std::string boardGuid = Text(result, &IEPM_TestResult::GetBoardGUID);
-        if (!writer.FindRecord(Table("EPM_Board"), boardGuid)) {
-            throw ERequestRefused(TRefusal::Refused, "unknown board \"" + boardGuid + "\"");
-        }
-        std::string testGuid = Text(result, &IEPM_TestResult::GetTestGUID);
-        if (!writer.FindRecord(Table("EPM_Test"), testGuid)) {
-            throw ERequestRefused(TRefusal::Refused, "unknown test \"" + testGuid + "\"");
-        }
         const TRecordTable& results = Table("EPM_TestResult");
         Stamp(result, caller, clock_.Now());
         StampOperator(result, caller);
+        writer.ExpectInsert(results, result);
+        std::string boardGuid = Text(result, &IEPM_TestResult::GetBoardGUID);
+        std::string testGuid = Text(result, &IEPM_TestResult::GetTestGUID);
+        auto found =
+            writer.FindRecords({{&Table("EPM_Board"), boardGuid}, {&Table("EPM_Test"), testGuid}});
+        if (!found[0]) {
+            throw ERequestRefused(TRefusal::Refused, "unknown board \"" + boardGuid + "\"");
+        }
+        if (!found[1]) {
+            throw ERequestRefused(TRefusal::Refused, "unknown test \"" + testGuid + "\"");
+        }
         if (Text(result, &IEPM_TestResult::GetInstanceName).empty()) {
             CheckStatus(
                 result->SetInstanceName(W("TR-" + SevenDigits(writer.NextRowNumber(results)))));

@@ -2,8 +2,6 @@
 
 #include "platform/portal/server/pg_record_rows.h"
 #include "platform/portal/server/pg_schema.h"
-#include "platform/portal/server/pg_yield_sql.h"
-#include "platform/portal/server/yield_recording.h"
 
 namespace ostrel {
 
@@ -15,30 +13,67 @@ std::string_view RoleText(TAccountRole role) {
 
 } // namespace
 
-TPgWriter::TPgWriter(TPgConnection& connection) : connection_(connection) {
+TPgWriter::TPgWriter(TPgConnection& connection)
+    : connection_(connection),
+      yieldSql_(
+          [this](std::string sql, TPgParams params) {
+              return Run(std::move(sql), std::move(params));
+          },
+          [this](std::string sql, TPgParams params) { Later(std::move(sql), std::move(params)); },
+          [this](std::string sql, TPgParams params) {
+              return Ask(std::move(sql), std::move(params));
+          }) {
     Later("BEGIN", {});
+}
+
+std::vector<TPgResult> TPgWriter::Send() {
+    std::vector<THeld> held = std::move(held_);
+    held_.clear();
+    std::vector<TPgStatement> statements;
+    statements.reserve(held.size());
+    for (auto& statement : held) {
+        statements.push_back(std::move(statement.Statement));
+    }
+    std::vector<TPgResult> results;
+    try {
+        results = connection_.Pipeline(statements);
+    } catch (const EPgError& error) {
+        if (error.IsUniqueViolation() && error.Statement() >= 0 &&
+            !held[error.Statement()].Conflict.empty()) {
+            throw EStoreConflict(held[error.Statement()].Conflict + " exists already");
+        }
+        throw;
+    }
+    for (size_t i = 0; i < held.size(); ++i) {
+        if (held[i].Answer) {
+            held[i].Answer->emplace(std::move(results[i]));
+        }
+    }
+    return results;
 }
 
 TPgResult TPgWriter::Run(std::string sql, TPgParams params) {
     Later(std::move(sql), std::move(params));
-    std::vector<TPgStatement> statements = std::move(held_);
-    std::vector<std::string> conflicts = std::move(conflicts_);
-    held_.clear();
-    conflicts_.clear();
-    try {
-        return std::move(connection_.Pipeline(statements).back());
-    } catch (const EPgError& error) {
-        if (error.IsUniqueViolation() && error.Statement() >= 0 &&
-            !conflicts[error.Statement()].empty()) {
-            throw EStoreConflict(conflicts[error.Statement()] + " exists already");
-        }
-        throw;
-    }
+    return std::move(Send().back());
 }
 
 void TPgWriter::Later(std::string sql, TPgParams params, std::string conflict) {
-    held_.push_back(TPgStatement{std::move(sql), std::move(params)});
-    conflicts_.push_back(std::move(conflict));
+    held_.push_back(
+        THeld{TPgStatement{std::move(sql), std::move(params)}, std::move(conflict), {}});
+}
+
+TPgWriter::TAnswer TPgWriter::Ask(std::string sql, TPgParams params) {
+    auto answer = std::make_shared<std::optional<TPgResult>>();
+    held_.push_back(THeld{TPgStatement{std::move(sql), std::move(params)}, {}, answer});
+    return [this, answer] {
+        if (!answer->has_value()) {
+            Send();
+        }
+        if (!answer->has_value()) {
+            throw EPgError("", "a statement's result was lost with an earlier failed statement");
+        }
+        return std::move(**answer);
+    };
 }
 
 void TPgWriter::Commit() {
@@ -50,8 +85,35 @@ void TPgWriter::Commit() {
 }
 
 ComPtr<IPRT_Object> TPgWriter::FindRecord(const TRecordTable& table, std::string_view guid) {
-    TPgResult found = Run(PgSelectRecordSql(table, "WHERE guid = $1"), TPgParams().Text(guid));
-    return found.Rows() > 0 ? PgReadRecordRow(table, found, 0) : ComPtr<IPRT_Object>();
+    return FindRecords({TRecordKey{&table, std::string(guid)}}).front();
+}
+
+std::vector<ComPtr<IPRT_Object>> TPgWriter::FindRecords(const std::vector<TRecordKey>& keys) {
+    std::vector<TAnswer> answers;
+    answers.reserve(keys.size());
+    for (const auto& key : keys) {
+        answers.push_back(
+            Ask(PgSelectRecordSql(*key.Table, "WHERE guid = $1"), TPgParams().Text(key.Guid)));
+    }
+    std::vector<ComPtr<IPRT_Object>> records;
+    records.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        TPgResult found = answers[i]();
+        records.push_back(found.Rows() > 0 ? PgReadRecordRow(*keys[i].Table, found, 0)
+                                           : ComPtr<IPRT_Object>());
+    }
+    return records;
+}
+
+void TPgWriter::ExpectInsert(const TRecordTable& table, IPRT_Object* record) {
+    if (!drawn_.contains(table.Name) && !drawing_.contains(table.Name)) {
+        drawing_.emplace(table.Name, Ask("SELECT nextval(pg_get_serial_sequence($1, 'id'))",
+                                         TPgParams().Text(PgName(table.Name))));
+    }
+    if (auto result = QueryRecordInterface<IEPM_TestResult>(record)) {
+        counting_.emplace(yieldSql_, result.Get());
+        countingFor_ = record;
+    }
 }
 
 bool TPgWriter::UniqueIdRegistered(std::string_view uniqueId) {
@@ -66,9 +128,15 @@ int64_t TPgWriter::NextRowNumber(const TRecordTable& table) {
     if (drawn != drawn_.end()) {
         return drawn->second;
     }
-    int64_t number = Run("SELECT nextval(pg_get_serial_sequence($1, 'id'))",
-                         TPgParams().Text(PgName(table.Name)))
-                         .Integer(0, 0);
+    auto drawing = drawing_.find(table.Name);
+    int64_t number = drawing != drawing_.end()
+                         ? drawing->second().Integer(0, 0)
+                         : Run("SELECT nextval(pg_get_serial_sequence($1, 'id'))",
+                               TPgParams().Text(PgName(table.Name)))
+                               .Integer(0, 0);
+    if (drawing != drawing_.end()) {
+        drawing_.erase(drawing);
+    }
     drawn_.emplace(table.Name, number);
     return number;
 }
@@ -81,16 +149,12 @@ void TPgWriter::Insert(const TRecordTable& table, IPRT_Object* record) {
     PgBindRecordFields(table, params, record, /*withGuid=*/true);
     Later(PgInsertRecordSql(table), std::move(params), "a record with the same GUID or UniqueID");
     if (auto result = QueryRecordInterface<IEPM_TestResult>(record)) {
-        // The counters' statements join this transaction's held ones: their
-        // reads send what is held, their writes wait for the next read.
-        TPgYieldSql sql(
-            [this](std::string text, TPgParams params) {
-                return Run(std::move(text), std::move(params));
-            },
-            [this](std::string text, TPgParams params) {
-                Later(std::move(text), std::move(params));
-            });
-        CountStoredResult(sql, result.Get());
+        if (!counting_ || countingFor_ != record) {
+            counting_.emplace(yieldSql_, result.Get());
+        }
+        counting_->Count();
+        counting_.reset();
+        countingFor_ = nullptr;
     }
 }
 

@@ -14,22 +14,7 @@ TPgParams ParamsOf(const TSqlRow& values) {
     return params;
 }
 
-} // namespace
-
-TPgYieldSql::TPgYieldSql(TPgConnection& connection)
-    : query_([&connection](std::string sql, TPgParams params) {
-          return connection.Query(sql, params);
-      }),
-      statement_(
-          [&connection](std::string sql, TPgParams params) { connection.Query(sql, params); }) {}
-
-std::string TPgYieldSql::Parameter(int number) const {
-    return "$" + std::to_string(number);
-}
-
-std::vector<TSqlRow> TPgYieldSql::Query(const std::string& sql, const TSqlRow& params,
-                                        std::string_view kinds) {
-    TPgResult result = query_(sql, ParamsOf(params));
+std::vector<TSqlRow> RowsOf(const TPgResult& result, std::string_view kinds) {
     std::vector<TSqlRow> rows;
     rows.reserve(result.Rows());
     for (int r = 0; r < result.Rows(); ++r) {
@@ -52,12 +37,41 @@ std::vector<TSqlRow> TPgYieldSql::Query(const std::string& sql, const TSqlRow& p
     return rows;
 }
 
+} // namespace
+
+TPgYieldSql::TPgYieldSql(TPgConnection& connection)
+    : query_([&connection](std::string sql, TPgParams params) {
+          return connection.Query(sql, params);
+      }),
+      statement_(
+          [&connection](std::string sql, TPgParams params) { connection.Query(sql, params); }) {}
+
+std::string TPgYieldSql::Parameter(int number) const {
+    return "$" + std::to_string(number);
+}
+
+std::vector<TSqlRow> TPgYieldSql::Query(const std::string& sql, const TSqlRow& params,
+                                        std::string_view kinds) {
+    return RowsOf(query_(sql, ParamsOf(params)), kinds);
+}
+
+IYieldSql::TRowsLater TPgYieldSql::QueryLater(const std::string& sql, const TSqlRow& params,
+                                              std::string_view kinds) {
+    if (!queryLater_) {
+        return IYieldSql::QueryLater(sql, params, kinds);
+    }
+    return [answer = queryLater_(sql, ParamsOf(params)), kinds = std::string(kinds)] {
+        return RowsOf(answer(), kinds);
+    };
+}
+
 void TPgYieldSql::Run(const std::string& sql, const TSqlRow& params) {
     statement_(sql, ParamsOf(params));
 }
 
 void TPgYieldSql::LockBoard(std::string_view boardGuid) {
-    query_("SELECT pg_advisory_xact_lock(hashtextextended($1, 0))", TPgParams().Text(boardGuid));
+    statement_("SELECT pg_advisory_xact_lock(hashtextextended($1, 0))",
+               TPgParams().Text(boardGuid));
 }
 
 } // namespace ostrel

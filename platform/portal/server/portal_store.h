@@ -65,9 +65,24 @@ struct TAttachmentContent {
 
 // Reads and writes inside one write transaction; what it reads includes the
 // transaction's own uncommitted changes.
+// A record asked for by its table and GUID.
+struct TRecordKey {
+    const TRecordTable* Table = nullptr;
+    std::string Guid;
+};
+
 class IStoreWriter {
 public:
     virtual ComPtr<IPRT_Object> FindRecord(const TRecordTable& table, std::string_view guid) = 0;
+    // Several records at once (one round trip where each costs one), in the
+    // order of keys; null where the table holds no record with the GUID.
+    virtual std::vector<ComPtr<IPRT_Object>> FindRecords(const std::vector<TRecordKey>& keys) = 0;
+    // Says that record is to be inserted into table once the checks before
+    // it pass: a store whose reads cost a round trip sends what the insert
+    // will read along with the checks' reads. The record's fields that the
+    // store keeps counts of (a test result's board, test, station, operator,
+    // result and date) must be set by then and stay as they are.
+    virtual void ExpectInsert(const TRecordTable& table, IPRT_Object* record) = 0;
     // Compared without regard to ASCII letter case.
     virtual bool UniqueIdRegistered(std::string_view uniqueId) = 0;
     // One more than the largest row number the table has used.

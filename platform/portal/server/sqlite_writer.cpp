@@ -35,6 +35,15 @@ ComPtr<IPRT_Object> TSqliteWriter::FindRecord(const TRecordTable& table, std::st
     return FindRecordOn(connection_, table, guid);
 }
 
+std::vector<ComPtr<IPRT_Object>> TSqliteWriter::FindRecords(const std::vector<TRecordKey>& keys) {
+    std::vector<ComPtr<IPRT_Object>> records;
+    records.reserve(keys.size());
+    for (const auto& key : keys) {
+        records.push_back(FindRecord(*key.Table, key.Guid));
+    }
+    return records;
+}
+
 bool TSqliteWriter::UniqueIdRegistered(std::string_view uniqueId) {
     TStatementUse select(connection_,
                          "SELECT 1 FROM EPM_Board WHERE UniqueID = ? COLLATE NOCASE LIMIT 1");

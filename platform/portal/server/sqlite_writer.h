@@ -12,6 +12,9 @@ public:
     explicit TSqliteWriter(TSqliteConnection& connection) : connection_(connection) {}
 
     ComPtr<IPRT_Object> FindRecord(const TRecordTable& table, std::string_view guid) override;
+    std::vector<ComPtr<IPRT_Object>> FindRecords(const std::vector<TRecordKey>& keys) override;
+    // Reads cost no round trip here: nothing to send ahead.
+    void ExpectInsert(const TRecordTable&, IPRT_Object*) override {}
     bool UniqueIdRegistered(std::string_view uniqueId) override;
     int64_t NextRowNumber(const TRecordTable& table) override;
     void Insert(const TRecordTable& table, IPRT_Object* record) override;

@@ -28,19 +28,20 @@ void StoreNames(IYieldSql& sql, const std::map<std::string, std::string>& names)
 
 } // namespace
 
-void CountStoredResult(IYieldSql& sql, IEPM_TestResult* result) {
-    TYieldResultFacts facts;
-    facts.Board = Utf8(result, &IEPM_TestResult::GetBoardGUID);
-    facts.Test = Utf8(result, &IEPM_TestResult::GetTestGUID);
-    facts.Station = Utf8(result, &IEPM_TestResult::GetStationGUID);
-    facts.Operator = Utf8(result, &IEPM_TestResult::GetOperatorGUID);
-    facts.Pass = IsPassText(Utf8(result, &IEPM_TestResult::GetTestResult));
-    CheckStatus(result->GetLastModifiedDate(&facts.Date));
-
-    sql.LockBoard(facts.Board);
+TResultCounting::TResultCounting(IYieldSql& sql, IEPM_TestResult* result)
+    : sql_(sql), facts_{Utf8(result, &IEPM_TestResult::GetBoardGUID),
+                        Utf8(result, &IEPM_TestResult::GetTestGUID),
+                        Utf8(result, &IEPM_TestResult::GetStationGUID),
+                        Utf8(result, &IEPM_TestResult::GetOperatorGUID),
+                        0,
+                        IsPassText(Utf8(result, &IEPM_TestResult::GetTestResult))},
+      stationName_(Utf8(result, &IEPM_TestResult::GetStationName)),
+      operatorName_(Utf8(result, &IEPM_TestResult::GetOperatorName)) {
+    CheckStatus(result->GetLastModifiedDate(&facts_.Date));
+    sql.LockBoard(facts_.Board);
     const std::string p1 = sql.Parameter(1);
     const std::string p2 = sql.Parameter(2);
-    std::vector<TSqlRow> rows = sql.Query(
+    state_ = sql.QueryLater(
         "SELECT b.BoardKindGUID, b.BoardBatchGUID, CASE WHEN EXISTS (SELECT 1 FROM "
         "EPM_TestElement e JOIN EPM_TestStage g ON g.GUID = e.TestStageGUID WHERE e.TestGUID = " +
             p2 +
@@ -52,7 +53,11 @@ void CountStoredResult(IYieldSql& sql, IEPM_TestResult* result) {
             "t.BoardGUID = b.GUID AND t.TestGUID = " +
             p2 + " LEFT JOIN YieldNames sn ON sn.GUID = " + sql.Parameter(3) +
             " LEFT JOIN YieldNames op ON op.GUID = " + sql.Parameter(4) + " WHERE b.GUID = " + p1,
-        {facts.Board, facts.Test, facts.Station, facts.Operator}, "ttiriiiirittritt");
+        {facts_.Board, facts_.Test, facts_.Station, facts_.Operator}, "ttiriiiirittritt");
+}
+
+void TResultCounting::Count() {
+    std::vector<TSqlRow> rows = state_();
     if (rows.empty()) {
         return;
     }
@@ -76,22 +81,24 @@ void CountStoredResult(IYieldSql& sql, IEPM_TestResult* result) {
     }
     const TBoardState boardBefore = board;
     TYieldCounterChanges changes;
-    CountYieldResult(facts, inProgramme, test, board, changes);
-    StoreBoardTestState(sql, facts.Board, facts.Test, test);
+    CountYieldResult(facts_, inProgramme, test, board, changes);
+    StoreBoardTestState(sql_, facts_.Board, facts_.Test, test);
     // Most results are retests that leave the board's state as it was.
     if (board != boardBefore) {
-        StoreBoardState(sql, facts.Board, board);
+        StoreBoardState(sql_, facts_.Board, board);
     }
-    ApplyYieldChanges(sql, changes);
+    ApplyYieldChanges(sql_, changes);
     // Names are written when they are new or changed, not with every result.
-    const std::string stationName = Utf8(result, &IEPM_TestResult::GetStationName);
-    if (std::holds_alternative<std::monostate>(row[14]) || TextOf(row[14]) != stationName) {
-        StoreYieldName(sql, facts.Station, stationName);
+    if (std::holds_alternative<std::monostate>(row[14]) || TextOf(row[14]) != stationName_) {
+        StoreYieldName(sql_, facts_.Station, stationName_);
     }
-    const std::string operatorName = Utf8(result, &IEPM_TestResult::GetOperatorName);
-    if (std::holds_alternative<std::monostate>(row[15]) || TextOf(row[15]) != operatorName) {
-        StoreYieldName(sql, facts.Operator, operatorName);
+    if (std::holds_alternative<std::monostate>(row[15]) || TextOf(row[15]) != operatorName_) {
+        StoreYieldName(sql_, facts_.Operator, operatorName_);
     }
+}
+
+void CountStoredResult(IYieldSql& sql, IEPM_TestResult* result) {
+    TResultCounting(sql, result).Count();
 }
 
 void RecountYield(IYieldSql& sql) {

@@ -2,6 +2,11 @@
 
 namespace ostrel {
 
+IYieldSql::TRowsLater IYieldSql::QueryLater(const std::string& sql, const TSqlRow& params,
+                                            std::string_view kinds) {
+    return [rows = Query(sql, params, kinds)]() mutable { return std::move(rows); };
+}
+
 std::string ParameterList(const IYieldSql& sql, int count, int first) {
     std::string list;
     for (int i = 0; i < count; ++i) {

@@ -7,6 +7,7 @@
 
 #include "platform/portal/server/record_tables.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,12 @@ public:
     // column: 't' text, 'i' integer, 'r' real. Null stays null.
     virtual std::vector<TSqlRow> Query(const std::string& sql, const TSqlRow& params,
                                        std::string_view kinds) = 0;
+    // The rows of a query that are read later, by calling what this returns
+    // (once): a store whose every answer costs a round trip sends the query
+    // with the next statements it sends. Here it is answered at once.
+    using TRowsLater = std::function<std::vector<TSqlRow>()>;
+    virtual TRowsLater QueryLater(const std::string& sql, const TSqlRow& params,
+                                  std::string_view kinds);
     // Runs a statement that returns no rows.
     virtual void Run(const std::string& sql, const TSqlRow& params) = 0;
     // Holds, until the transaction ends, a lock that other writers of the

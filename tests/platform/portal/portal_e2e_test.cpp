@@ -188,11 +188,22 @@ TEST_P(PortalEndToEndTest, BoardsAndResultsAreRegisteredAndQueried) {
     Manager().ManualCache()->AddTestResult(1, result.Get(), MakePortalCallback(stored));
     ASSERT_TRUE(stored.Success()) << stored.Message;
 
-    TAnswer unknownBoard;
-    result->SetBoardGUID(W("{00000000-0000-0000-0000-000000000001}"));
-    Manager().ManualCache()->AddTestResult(1, result.Get(), MakePortalCallback(unknownBoard));
-    EXPECT_FALSE(unknownBoard.Success());
-    EXPECT_NE(unknownBoard.Message.find("unknown board"), std::string::npos);
+    const std::string testGuid = Text(element, &IEPM_TestElement::GetTestGUID);
+    const std::string unknown = "{00000000-0000-0000-0000-000000000001}";
+    struct TUnknown {
+        std::string Board, Test, Message;
+    };
+    for (const auto& [board, test, message] : {TUnknown{unknown, testGuid, "unknown board"},
+                                               TUnknown{boardGuid, unknown, "unknown test"},
+                                               TUnknown{unknown, unknown, "unknown board"}}) {
+        SCOPED_TRACE(message);
+        result->SetBoardGUID(W(board));
+        result->SetTestGUID(W(test));
+        TAnswer refused;
+        Manager().ManualCache()->AddTestResult(1, result.Get(), MakePortalCallback(refused));
+        EXPECT_FALSE(refused.Success());
+        EXPECT_NE(refused.Message.find(message), std::string::npos) << refused.Message;
+    }
 
     // The server filled in who stored the result, in which session.
     TAnswer again = QueryBoards("09000000CAFE0001");

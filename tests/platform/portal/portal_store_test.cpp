@@ -154,6 +154,12 @@ TEST_P(AnyStoreTest, AWriteReadsItsOwnChangesAndARefusedOneLeavesNone) {
     store_->Write([&](IStoreWriter& writer) {
         writer.Insert(boards, Board("{B1}", "Mine").As<IPRT_Object>().Get());
         EXPECT_TRUE(writer.UniqueIdRegistered("MINE"));
+        auto found = writer.FindRecords(
+            {{&boards, "{NONE}"}, {&boards, "{B1}"}, {FindRecordTable("EPM_Test"), "{B1}"}});
+        ASSERT_EQ(found.size(), 3u);
+        EXPECT_FALSE(found[0]);
+        EXPECT_TRUE(found[1].As<IEPM_Board>());
+        EXPECT_FALSE(found[2]);
         auto board = writer.FindRecord(boards, "{B1}").As<IEPM_Board>();
         ASSERT_TRUE(board);
         board->SetBoardInstanceName(W("renamed"));
