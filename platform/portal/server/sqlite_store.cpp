@@ -29,6 +29,12 @@ constexpr const char* kReaderCacheSize = "PRAGMA cache_size=-16384;";
 // Database pages are read through a memory map (up to SQLite's build limit)
 // rather than copied by a system call each; pages in the log still are.
 constexpr const char* kMemoryMap = "PRAGMA mmap_size=17179869184;";
+// The database file grows (and shrinks) by this much at a time. Every
+// connection maps the whole file again when its size changes, and unmapping
+// hundreds of megabytes costs more than the read it serves: grown page by
+// page at each checkpoint, the remapping took a third of the server's time
+// under a stream of results.
+constexpr int kFileChunkBytes = 16 << 20;
 
 // One read transaction: the reads inside it see one state of the database.
 class TReadTransaction {
@@ -130,6 +136,8 @@ std::unique_ptr<TSqliteConnection> TSqliteStore::OpenConnection(bool create) con
     // database file before the log is reused.
     connection->Execute(std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;") +
                         kMemoryMap);
+    int chunk = kFileChunkBytes;
+    sqlite3_file_control(connection->Handle(), "main", SQLITE_FCNTL_CHUNK_SIZE, &chunk);
     return connection;
 }
 
