@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <random>
 #include <sodium.h>
 #include <stdexcept>
 #include <unordered_map>
@@ -178,6 +177,32 @@ std::vector<const TRecordTable*> WantedTables(std::string_view classNames) {
 // stations ask for the same lists).
 constexpr size_t kMaxRenderedClassInfos = 32;
 
+// Raised with every change of this server that changes the class info text
+// rendered from the same definitions (what a record's XML holds and how it is
+// written), so that a station's answer from an older server is not taken for
+// this one's.
+constexpr int kClassInfoRendering = 1;
+
+// Hexadecimal digits that change with the rendering and with the stored
+// classes and their fields (which a new server version may add or reorder).
+std::string RenderingDigits() {
+    std::string layout = std::to_string(kClassInfoRendering);
+    for (const auto& table : RecordTables()) {
+        layout += ";" + std::string(table.Name);
+        for (const auto& column : table.Columns) {
+            layout += "," + std::string(column.Name) + ":" +
+                      std::to_string(static_cast<int>(column.Kind)) + ":" +
+                      std::string(column.EnumNames);
+        }
+    }
+    unsigned char hash[crypto_generichash_BYTES_MIN];
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(layout.data()),
+                       layout.size(), nullptr, 0);
+    char digits[9];
+    sodium_bin2hex(digits, sizeof digits, hash, 4);
+    return digits;
+}
+
 // The LastRefreshed element of a record refreshed at `when`, as rendered.
 std::string RefreshedElement(TDateTime when) {
     auto test = NewRecord<TEPM_Test>();
@@ -213,12 +238,8 @@ std::string SevenDigits(int64_t number) {
 } // namespace
 
 TEpmService::TEpmService(IPortalStore& store, IClock& clock, size_t maxKeptClassInfoBytes)
-    : store_(store), clock_(clock), maxKeptBytes_(maxKeptClassInfoBytes) {
-    std::random_device random;
-    char digits[17];
-    std::snprintf(digits, sizeof digits, "%08x%08x", random(), random());
-    tagNonce_ = digits;
-}
+    : store_(store), clock_(clock), tagPrefix_(store.DatabaseIdentity() + "-" + RenderingDigits()),
+      maxKeptBytes_(maxKeptClassInfoBytes) {}
 
 ComPtr<IEPM_ClassInfo> TEpmService::ClassInfo(const TCaller&, std::string_view classNames) {
     return BuildClassInfo(WantedTables(classNames), clock_.Now());
@@ -326,7 +347,7 @@ std::string TEpmService::TagOf(const std::vector<const TRecordTable*>& tables,
         classes |= uint64_t{1} << (table - RecordTables().data());
     }
     char tag[96];
-    std::snprintf(tag, sizeof tag, "\"%s-%llx-%llx\"", tagNonce_.c_str(),
+    std::snprintf(tag, sizeof tag, "\"%s-%llx-%llx\"", tagPrefix_.c_str(),
                   static_cast<unsigned long long>(version),
                   static_cast<unsigned long long>(classes));
     return tag;

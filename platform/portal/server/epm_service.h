@@ -49,11 +49,13 @@ public:
     class TClassInfoText;
     TClassInfoText ClassInfoText(const TCaller& caller, std::string_view classNames);
     // The entity tag (quoted) of the class info ClassInfoText answers for
-    // classNames while the definitions stay as they are now. It is made of a
-    // random number drawn when the service is made (two databases, or one
-    // before and after a restart, never share a tag), the definition version
-    // and the set of classes asked for; LastRefreshed, which changes with
-    // every answer, is left out.
+    // classNames while the definitions stay as they are now. It is made of the
+    // database's identity (every server on one database answers the same
+    // tag, before and after a restart; two databases never share one), the
+    // digits of this server's rendering (a server that renders differently
+    // never takes an older answer for its own), the definition version and
+    // the set of classes asked for; LastRefreshed, which changes with every
+    // answer, is left out.
     std::string ClassInfoTag(const TCaller& caller, std::string_view classNames);
     // The time of an answer as its records' LastRefreshed is written.
     std::string AnswerTimeText() const;
@@ -109,8 +111,9 @@ private:
 
     IPortalStore& store_;
     IClock& clock_;
-    // Hexadecimal digits of a random number drawn at construction.
-    std::string tagNonce_;
+    // The database's identity and the rendering's digits, with which every
+    // tag begins.
+    std::string tagPrefix_;
     size_t maxKeptBytes_;
     std::mutex renderedMutex_;
     // By the tables' names, in the order asked.

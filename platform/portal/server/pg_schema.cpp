@@ -51,6 +51,18 @@ std::string CreateTableSql(const TRecordTable& table) {
     return sql;
 }
 
+// The wrong passwords counted per user name and address, and the random
+// identity of the database.
+std::string SharedStateSql() {
+    return "CREATE TABLE wrongpasswords (key TEXT PRIMARY KEY, count INTEGER NOT NULL, "
+           "lastwrong DOUBLE PRECISION NOT NULL);\n"
+           "CREATE INDEX wrongpasswords_lastwrong ON wrongpasswords (lastwrong);\n"
+           "CREATE TABLE databaseidentity (id INTEGER PRIMARY KEY CHECK (id = 1), "
+           "identity TEXT NOT NULL);\n"
+           "INSERT INTO databaseidentity (id, identity) VALUES "
+           "(1, substr(md5(gen_random_uuid()::text), 1, 16));\n";
+}
+
 std::string SchemaSql() {
     // The definition version: raised by triggers whenever a definition record
     // is added, changed or removed, by this server or by any other program.
@@ -78,7 +90,7 @@ std::string SchemaSql() {
            "name TEXT NOT NULL, accountguid TEXT NOT NULL, createdat DOUBLE PRECISION NOT NULL, "
            "expiresat DOUBLE PRECISION NOT NULL);\n"
            "CREATE INDEX sessions_expiry ON sessions (expiresat);\n" +
-           YieldSchemaSql("") +
+           YieldSchemaSql("") + SharedStateSql() +
            "CREATE TABLE ostrel_schema (version INTEGER NOT NULL);\n"
            "INSERT INTO ostrel_schema (version) VALUES (" +
            std::to_string(kPgSchemaVersion) + ");\n";
@@ -100,6 +112,12 @@ void AddYieldCounters(TPgConnection& connection) {
     connection.Execute(YieldSchemaSql(""));
     TPgYieldSql sql(connection);
     RecountYield(sql);
+}
+
+// Version 2 to 3: the wrong passwords, kept by the servers in memory before,
+// and the database's identity.
+void AddSharedState(TPgConnection& connection) {
+    connection.Execute(SharedStateSql());
 }
 
 } // namespace
@@ -135,10 +153,18 @@ void OpenPgSchema(TPgConnection& connection, TPgSchemaOpening opening) {
                     (found < 1 ? " (create one with --init-demo)" : " (a later server made it)"));
         } else if (found < kPgSchemaVersion) {
             std::cerr << "epm-server: upgrading the PostgreSQL database from schema version "
-                      << found << " to " << kPgSchemaVersion
-                      << ": yield counters filled from the stored results (one transaction)"
-                      << std::endl;
-            AddYieldCounters(connection);
+                      << found << " to " << kPgSchemaVersion << " (one transaction)" << std::endl;
+            if (found < 2) {
+                std::cerr << "epm-server: yield counters filled from the stored results"
+                          << std::endl;
+                AddYieldCounters(connection);
+            }
+            if (found < 3) {
+                std::cerr << "epm-server: wrong passwords and the database identity kept in the "
+                             "database"
+                          << std::endl;
+                AddSharedState(connection);
+            }
             connection.Query("UPDATE ostrel_schema SET version = $1",
                              TPgParams().Integer(kPgSchemaVersion));
         }

@@ -1,5 +1,6 @@
 // The PostgreSQL schema: one table per stored record class (record_tables.h),
-// the accounts, the sessions and the definition version, with the names
+// the accounts, the sessions, the wrong passwords, the definition version and
+// the database's identity, with the names
 // folded to lower case so that hand-written SQL finds them unquoted.
 #pragma once
 
@@ -15,7 +16,9 @@ namespace ostrel {
 // board, unique identifiers and account names unique without regard to ASCII
 // letter case, sessions and the definition version in the database.
 // 2: the yield counters (yield_tables.h), kept by every test result stored.
-inline constexpr int kPgSchemaVersion = 2;
+// 3: the wrong passwords counted per user name and address, and the
+// database's identity.
+inline constexpr int kPgSchemaVersion = 3;
 
 // A table or column name as the schema has it: lower case, quoted.
 std::string PgName(std::string_view name);

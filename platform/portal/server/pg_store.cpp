@@ -126,6 +126,16 @@ std::optional<TSignedIn> TPgStore::FindSession(std::string_view tokenHash) {
     return TSignedIn{std::move(session), std::move(account)};
 }
 
+std::optional<TWrongPasswords> TPgStore::FindWrongPasswords(std::string_view key) {
+    TLease connection(*this);
+    TPgResult found = connection->Query(
+        "SELECT count, lastwrong FROM wrongpasswords WHERE key = $1", TPgParams().Text(key));
+    if (found.Rows() == 0) {
+        return std::nullopt;
+    }
+    return TWrongPasswords{static_cast<int>(found.Integer(0, 0)), found.Real(0, 1)};
+}
+
 std::vector<ComPtr<IPRT_Object>> TPgStore::ReadAll(const TRecordTable& table) {
     TLease connection(*this);
     TPgResult rows = connection->Query(PgSelectRecordSql(table, "ORDER BY id"));
@@ -227,6 +237,15 @@ int64_t TPgStore::DefinitionVersion() {
     TLease connection(*this);
     TPgResult version = connection->Query("SELECT version FROM definitionversion WHERE id = 1");
     return version.Rows() > 0 ? version.Integer(0, 0) : 0;
+}
+
+std::string TPgStore::DatabaseIdentity() {
+    TLease connection(*this);
+    TPgResult identity = connection->Query("SELECT identity FROM databaseidentity WHERE id = 1");
+    if (identity.Rows() == 0) {
+        throw EPgError("", "the PostgreSQL database has lost its identity");
+    }
+    return identity.Text(0, 0);
 }
 
 std::vector<ComPtr<IEPM_Board>> TPgStore::FindBatchBoards(std::string_view batchGuid) {

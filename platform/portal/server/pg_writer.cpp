@@ -211,4 +211,23 @@ void TPgWriter::DeleteSession(std::string_view tokenHash) {
     Later("DELETE FROM sessions WHERE tokenhash = $1", TPgParams().Text(tokenHash));
 }
 
+void TPgWriter::CountWrongPassword(const std::vector<std::string>& keys, TDateTime now,
+                                   TDateTime forgetBefore, size_t keep) {
+    // Any number shared by every server on the database.
+    Later("SELECT pg_advisory_xact_lock(7305413)", {});
+    for (const std::string& key : keys) {
+        Later("INSERT INTO wrongpasswords (key, count, lastwrong) VALUES ($1, 1, $2) "
+              "ON CONFLICT (key) DO UPDATE SET count = CASE WHEN wrongpasswords.lastwrong < $3 "
+              "THEN 1 ELSE wrongpasswords.count + 1 END, lastwrong = $2",
+              TPgParams().Text(key).Real(now).Real(forgetBefore));
+    }
+    Later("DELETE FROM wrongpasswords WHERE lastwrong < $1 OR key IN (SELECT key FROM "
+          "wrongpasswords ORDER BY lastwrong DESC, key OFFSET $2)",
+          TPgParams().Real(forgetBefore).Integer(static_cast<int64_t>(keep)));
+}
+
+void TPgWriter::ClearWrongPasswords(std::string_view key) {
+    Later("DELETE FROM wrongpasswords WHERE key = $1", TPgParams().Text(key));
+}
+
 } // namespace ostrel

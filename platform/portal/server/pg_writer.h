@@ -44,6 +44,11 @@ public:
     // Also drops the sessions that had expired when this one was created.
     void AddSession(const TSession& session) override;
     void DeleteSession(std::string_view tokenHash) override;
+    // Servers counting at once take turns, so that neither waits for rows
+    // the other holds while it holds some the first wants.
+    void CountWrongPassword(const std::vector<std::string>& keys, TDateTime now,
+                            TDateTime forgetBefore, size_t keep) override;
+    void ClearWrongPasswords(std::string_view key) override;
     // Sends the statements held and COMMIT; returns once the transaction is
     // committed durably (synchronous_commit), or raises.
     void Commit();

@@ -52,6 +52,12 @@ struct TSignedIn {
     TAccount Account;
 };
 
+// The wrong passwords counted for one user name or one address.
+struct TWrongPasswords {
+    int Count = 0;
+    TDateTime LastWrong = 0;
+};
+
 struct TBoardDetails {
     std::vector<ComPtr<IEPM_Board>> Boards;
     std::vector<ComPtr<IEPM_TestResult>> Results;
@@ -99,6 +105,13 @@ public:
     virtual void AddAccount(const TAccount& account) = 0;
     virtual void AddSession(const TSession& session) = 0;
     virtual void DeleteSession(std::string_view tokenHash) = 0;
+    // One more wrong password at now for each key, counted afresh for a key
+    // whose last one was before forgetBefore; then forgets the keys whose
+    // last wrong password was before forgetBefore and, beyond the keep most
+    // recent, the oldest.
+    virtual void CountWrongPassword(const std::vector<std::string>& keys, TDateTime now,
+                                    TDateTime forgetBefore, size_t keep) = 0;
+    virtual void ClearWrongPasswords(std::string_view key) = 0;
 
 protected:
     ~IStoreWriter() = default;
@@ -117,6 +130,8 @@ public:
     virtual std::optional<TAccount> FindAccount(std::string_view name) = 0;
     // The session with the token hash, expired or not, with its account.
     virtual std::optional<TSignedIn> FindSession(std::string_view tokenHash) = 0;
+    // The wrong passwords counted for the key (see CountWrongPassword).
+    virtual std::optional<TWrongPasswords> FindWrongPasswords(std::string_view key) = 0;
     // Every record of the table, in the order they were stored.
     virtual std::vector<ComPtr<IPRT_Object>> ReadAll(const TRecordTable& table) = 0;
     // The record with guid from whichever table holds it.
@@ -135,6 +150,10 @@ public:
     // another program; what was read of the definitions stays valid while it
     // is the same.
     virtual int64_t DefinitionVersion() = 0;
+    // Random hexadecimal digits drawn once when the database was made (or
+    // upgraded to hold them): the same for every server on the database,
+    // different for any two databases.
+    virtual std::string DatabaseIdentity() = 0;
     // The yield figures of the query's range and filters, from the counters
     // each stored test result keeps up to date (one consistent state).
     virtual TYieldReport ReadYield(const TYieldQuery& query) = 0;

@@ -37,6 +37,19 @@ std::string NameKey(std::string_view name) {
     return key;
 }
 
+// The time until which the key's wrong passwords make it wait: none for the
+// first few, then twice as long for each further one up to the longest wait,
+// from the last one on.
+TDateTime WaitUntil(const TWrongPasswords& wrong) {
+    if (wrong.Count <= TSessionService::kFreeWrongPasswords) {
+        return 0;
+    }
+    int doublings = std::min(wrong.Count - TSessionService::kFreeWrongPasswords - 1, 16);
+    auto wait = std::min(TSessionService::kFirstWait * (int64_t{1} << doublings),
+                         TSessionService::kLongestWait);
+    return wrong.LastWrong + Days(std::chrono::duration_cast<std::chrono::seconds>(wait));
+}
+
 } // namespace
 
 TSessionService::TSessionService(IPortalStore& store, IClock& clock,
@@ -65,10 +78,11 @@ void TSessionService::AddAccount(std::string_view name, std::string_view passwor
 
 TAccount TSessionService::CheckPassword(std::string_view name, std::string_view password,
                                         std::string_view remoteAddress) {
-    const std::string nameKey = NameKey(name);
-    const std::string addressKey =
-        remoteAddress.empty() ? std::string() : "address " + std::string(remoteAddress);
-    CheckNotWaiting(nameKey, addressKey);
+    std::vector<std::string> keys{NameKey(name)};
+    if (!remoteAddress.empty()) {
+        keys.push_back("address " + std::string(remoteAddress));
+    }
+    CheckNotWaiting(keys);
     EnterPasswordCheck();
     std::optional<TAccount> account;
     bool matches = false;
@@ -82,14 +96,11 @@ TAccount TSessionService::CheckPassword(std::string_view name, std::string_view 
     LeavePasswordCheck();
     if (!matches) {
         TDateTime now = clock_.Now();
-        CountWrongPassword(nameKey, now);
-        if (!addressKey.empty()) {
-            CountWrongPassword(addressKey, now);
-        }
+        store_.Write([&](IStoreWriter& writer) {
+            writer.CountWrongPassword(keys, now, now - Days(kForgetWrongAfter), kMaxCounted);
+        });
         throw ERequestRefused(TRefusal::Unauthorized, "the user name or the password is wrong");
     }
-    std::lock_guard lock(wrongMutex_);
-    wrongPasswords_.erase(nameKey);
     return *account;
 }
 
@@ -112,41 +123,14 @@ void TSessionService::LeavePasswordCheck() {
     checkDone_.notify_one();
 }
 
-void TSessionService::CheckNotWaiting(const std::string& nameKey, const std::string& addressKey) {
+void TSessionService::CheckNotWaiting(const std::vector<std::string>& keys) {
     TDateTime now = clock_.Now();
-    std::lock_guard lock(wrongMutex_);
-    for (const std::string& key : {nameKey, addressKey}) {
-        auto found = wrongPasswords_.find(key);
-        if (found != wrongPasswords_.end() && found->second.WaitUntil > now) {
+    for (const std::string& key : keys) {
+        std::optional<TWrongPasswords> wrong = store_.FindWrongPasswords(key);
+        if (wrong && WaitUntil(*wrong) > now) {
             throw ERequestRefused(TRefusal::TooManyTries,
                                   "too many wrong passwords: wait a little and try again");
         }
-    }
-}
-
-void TSessionService::CountWrongPassword(const std::string& key, TDateTime now) {
-    std::lock_guard lock(wrongMutex_);
-    auto found = wrongPasswords_.find(key);
-    if (found == wrongPasswords_.end()) {
-        if (wrongPasswords_.size() >= kMaxCounted) {
-            std::erase_if(wrongPasswords_, [&](const auto& entry) {
-                return entry.second.LastWrong + Days(kForgetWrongAfter) < now;
-            });
-        }
-        if (wrongPasswords_.size() >= kMaxCounted) {
-            return;
-        }
-        found = wrongPasswords_.emplace(key, TWrongPasswords{}).first;
-    }
-    TWrongPasswords& wrong = found->second;
-    if (wrong.LastWrong + Days(kForgetWrongAfter) < now) {
-        wrong.Count = 0;
-    }
-    wrong.LastWrong = now;
-    if (++wrong.Count > kFreeWrongPasswords) {
-        int doublings = std::min(wrong.Count - kFreeWrongPasswords - 1, 16);
-        auto wait = std::min(kFirstWait * (int64_t{1} << doublings), kLongestWait);
-        wrong.WaitUntil = now + Days(std::chrono::duration_cast<std::chrono::seconds>(wait));
     }
 }
 
@@ -157,7 +141,10 @@ ComPtr<IResult_SignIn> TSessionService::SignIn(std::string_view name, std::strin
     std::string token = NewSessionToken();
     TSession session{TokenHash(token), NewGuidText(), account.Name + " " + DateTimeText(now),
                      account.Guid,     now,           now + lifetimeDays_};
-    store_.Write([&](IStoreWriter& writer) { writer.AddSession(session); });
+    store_.Write([&](IStoreWriter& writer) {
+        writer.ClearWrongPasswords(NameKey(name));
+        writer.AddSession(session);
+    });
 
     auto result = NewRecord<TResult_SignIn>();
     result->SetSuccess(1);

@@ -9,10 +9,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel {
 
@@ -32,8 +32,10 @@ public:
     // A new session for the account; the same refusal, after the same work,
     // for an unknown name and a wrong password, so that neither the answer
     // nor its time tells which it was. Repeated wrong passwords for a name or
-    // from an address make it wait (TooManyTries); when every password check
-    // is taken and enough wait already, Busy at once.
+    // from an address make it wait (TooManyTries); they are counted in the
+    // store, so every server on the database, and one restarted, counts them
+    // together. When every password check is taken and enough wait already,
+    // Busy at once.
     ComPtr<IResult_SignIn> SignIn(std::string_view name, std::string_view password,
                                   std::string_view remoteAddress = {});
     // Ends the session of the token; an unknown token is not an error.
@@ -50,18 +52,13 @@ public:
     static constexpr int kFreeWrongPasswords = 5;
     static constexpr std::chrono::seconds kFirstWait{1};
     static constexpr std::chrono::seconds kLongestWait{300};
-    // Wrong passwords older than this are forgotten.
+    // Wrong passwords older than this are forgotten; the right password
+    // forgets those of the name.
     static constexpr std::chrono::minutes kForgetWrongAfter{15};
     // Names and addresses whose wrong passwords are counted at most.
     static constexpr size_t kMaxCounted = 10000;
 
 private:
-    struct TWrongPasswords {
-        int Count = 0;
-        TDateTime LastWrong = 0;
-        TDateTime WaitUntil = 0;
-    };
-
     TAccount CheckPassword(std::string_view name, std::string_view password,
                            std::string_view remoteAddress);
     // Takes one of the password checks, waiting while the others run;
@@ -69,8 +66,7 @@ private:
     void EnterPasswordCheck();
     void LeavePasswordCheck();
     // TooManyTries while the name or the address must wait.
-    void CheckNotWaiting(const std::string& nameKey, const std::string& addressKey);
-    void CountWrongPassword(const std::string& key, TDateTime now);
+    void CheckNotWaiting(const std::vector<std::string>& keys);
 
     IPortalStore& store_;
     IClock& clock_;
@@ -82,8 +78,6 @@ private:
     std::condition_variable checkDone_;
     int runningChecks_ = 0;
     int waitingChecks_ = 0;
-    std::mutex wrongMutex_;
-    std::map<std::string, TWrongPasswords> wrongPasswords_;
 };
 
 } // namespace ostrel

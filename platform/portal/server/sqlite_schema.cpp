@@ -54,6 +54,17 @@ std::string TestResultIdsSql(const std::string& lastId) {
            "UPDATE TestResultIds SET LastId = NEW.Id WHERE LastId < NEW.Id; END;\n";
 }
 
+// The wrong passwords counted per user name and address, and the random
+// identity of the database.
+std::string SharedStateSql() {
+    return "CREATE TABLE WrongPasswords (Key TEXT PRIMARY KEY, Count INTEGER NOT NULL, "
+           "LastWrong REAL NOT NULL) WITHOUT ROWID;\n"
+           "CREATE INDEX WrongPasswords_LastWrong ON WrongPasswords(LastWrong);\n"
+           "CREATE TABLE DatabaseIdentity (Id INTEGER PRIMARY KEY CHECK (Id = 1), "
+           "Identity TEXT NOT NULL);\n"
+           "INSERT INTO DatabaseIdentity (Id, Identity) VALUES (1, lower(hex(randomblob(8))));\n";
+}
+
 int64_t UserVersion(TSqliteConnection& connection) {
     TStatementUse version(connection, "PRAGMA user_version;");
     return version->Step() ? version->Integer(0) : 0;
@@ -86,6 +97,12 @@ void AddYieldCounters(TSqliteConnection& connection) {
     connection.Execute(YieldSchemaSql(" WITHOUT ROWID"));
     TSqliteYieldSql sql(connection);
     RecountYield(sql);
+}
+
+// Version 3 to 4: the wrong passwords, kept by the servers in memory before,
+// and the database's identity.
+void AddSharedState(TSqliteConnection& connection) {
+    connection.Execute(SharedStateSql());
 }
 
 // Leaves write-ahead logging for a rollback journal, so that the pages an
@@ -123,9 +140,9 @@ void CreateSchema(TSqliteConnection& connection) {
            "CREATE TABLE Sessions (TokenHash TEXT PRIMARY KEY, GUID TEXT NOT NULL, "
            "Name TEXT NOT NULL, AccountGUID TEXT NOT NULL, CreatedAt REAL NOT NULL, "
            "ExpiresAt REAL NOT NULL) WITHOUT ROWID;\n"
-           "CREATE INDEX Sessions_Expiry ON Sessions(ExpiresAt);\n"
-           "PRAGMA user_version=" +
-           std::to_string(kSchemaVersion) + ";\nCOMMIT;";
+           "CREATE INDEX Sessions_Expiry ON Sessions(ExpiresAt);\n" +
+           SharedStateSql() + "PRAGMA user_version=" + std::to_string(kSchemaVersion) +
+           ";\nCOMMIT;";
     connection.Execute(sql);
 }
 
@@ -188,6 +205,12 @@ void UpgradeSchema(TSqliteConnection& connection) {
         if (version < 3) {
             std::cerr << "epm-server: yield counters filled from the stored results" << std::endl;
             AddYieldCounters(connection);
+        }
+        if (version < 4) {
+            std::cerr << "epm-server: wrong passwords and the database identity kept in the "
+                         "database"
+                      << std::endl;
+            AddSharedState(connection);
         }
         connection.Execute("PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;");
     } catch (...) {

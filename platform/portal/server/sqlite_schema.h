@@ -1,5 +1,5 @@
 // The SQLite schema: one table per stored record class (record_tables.h),
-// the accounts and the sessions; its version and the steps that bring a
+// the accounts, the sessions and the wrong passwords; its version and the steps that bring a
 // database of an earlier version up to it.
 #pragma once
 
@@ -10,7 +10,9 @@ namespace ostrel {
 // 1: every record table keyed by its row number.
 // 2: test results stored board by board (IsStoredByBoard).
 // 3: the yield counters (yield_tables.h), kept by every test result stored.
-inline constexpr int kSchemaVersion = 3;
+// 4: the wrong passwords counted per user name and address, and the
+// database's identity.
+inline constexpr int kSchemaVersion = 4;
 
 // Creates every table and index in a new database and switches it to
 // write-ahead logging.

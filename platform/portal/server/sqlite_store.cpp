@@ -266,6 +266,16 @@ std::optional<TSignedIn> TSqliteStore::FindSession(std::string_view tokenHash) {
     return TSignedIn{std::move(session), std::move(account)};
 }
 
+std::optional<TWrongPasswords> TSqliteStore::FindWrongPasswords(std::string_view key) {
+    TReaderLease reader(*this);
+    TStatementUse select(*reader, "SELECT Count, LastWrong FROM WrongPasswords WHERE Key = ?");
+    select->Bind(1, key);
+    if (!select->Step()) {
+        return std::nullopt;
+    }
+    return TWrongPasswords{static_cast<int>(select->Integer(0)), select->Real(1)};
+}
+
 std::vector<ComPtr<IPRT_Object>> TSqliteStore::ReadAll(const TRecordTable& table) {
     TReaderLease reader(*this);
     TStatementUse select(*reader, SelectRecordSql(table, "ORDER BY Id"));
@@ -334,6 +344,15 @@ int64_t TSqliteStore::DefinitionVersion() {
     TReaderLease reader(*this);
     TStatementUse select(*reader, "SELECT Version FROM DefinitionVersion WHERE Id = 1");
     return select->Step() ? select->Integer(0) : 0;
+}
+
+std::string TSqliteStore::DatabaseIdentity() {
+    TReaderLease reader(*this);
+    TStatementUse select(*reader, "SELECT Identity FROM DatabaseIdentity WHERE Id = 1");
+    if (!select->Step()) {
+        throw ESqliteError(SQLITE_CORRUPT, "the database " + path_ + " has lost its identity");
+    }
+    return select->Text(0);
 }
 
 TYieldReport TSqliteStore::ReadYield(const TYieldQuery& query) {

@@ -34,12 +34,14 @@ public:
     void Write(const std::function<void(IStoreWriter&)>& work) override;
     std::optional<TAccount> FindAccount(std::string_view name) override;
     std::optional<TSignedIn> FindSession(std::string_view tokenHash) override;
+    std::optional<TWrongPasswords> FindWrongPasswords(std::string_view key) override;
     std::vector<ComPtr<IPRT_Object>> ReadAll(const TRecordTable& table) override;
     ComPtr<IPRT_Object> FindRecord(std::string_view guid) override;
     TBoardDetails FindBoardDetails(const std::vector<std::string>& uniqueIds) override;
     std::vector<ComPtr<IEPM_Board>> FindBatchBoards(std::string_view batchGuid) override;
     std::optional<TAttachmentContent> ReadAttachment(std::string_view guid) override;
     int64_t DefinitionVersion() override;
+    std::string DatabaseIdentity() override;
     TYieldReport ReadYield(const TYieldQuery& query) override;
 
 private:

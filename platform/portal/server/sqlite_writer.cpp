@@ -137,4 +137,33 @@ void TSqliteWriter::DeleteSession(std::string_view tokenHash) {
     remove->Run();
 }
 
+void TSqliteWriter::CountWrongPassword(const std::vector<std::string>& keys, TDateTime now,
+                                       TDateTime forgetBefore, size_t keep) {
+    {
+        TStatementUse count(connection_,
+                            "INSERT INTO WrongPasswords (Key, Count, LastWrong) VALUES (?1, 1, ?2) "
+                            "ON CONFLICT (Key) DO UPDATE SET Count = CASE WHEN LastWrong < ?3 "
+                            "THEN 1 ELSE Count + 1 END, LastWrong = ?2");
+        for (const std::string& key : keys) {
+            count->Bind(1, key);
+            count->BindValue(2, TColumnValue(now));
+            count->BindValue(3, TColumnValue(forgetBefore));
+            count->Run();
+            count->Reset();
+        }
+    }
+    TStatementUse forget(connection_, "DELETE FROM WrongPasswords WHERE LastWrong < ?1 OR Key IN "
+                                      "(SELECT Key FROM WrongPasswords ORDER BY LastWrong DESC, "
+                                      "Key LIMIT -1 OFFSET ?2)");
+    forget->BindValue(1, TColumnValue(forgetBefore));
+    forget->Bind(2, static_cast<int64_t>(keep));
+    forget->Run();
+}
+
+void TSqliteWriter::ClearWrongPasswords(std::string_view key) {
+    TStatementUse remove(connection_, "DELETE FROM WrongPasswords WHERE Key = ?");
+    remove->Bind(1, key);
+    remove->Run();
+}
+
 } // namespace ostrel

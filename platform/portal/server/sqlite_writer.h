@@ -25,6 +25,9 @@ public:
     // Also drops the sessions that had expired when this one was created.
     void AddSession(const TSession& session) override;
     void DeleteSession(std::string_view tokenHash) override;
+    void CountWrongPassword(const std::vector<std::string>& keys, TDateTime now,
+                            TDateTime forgetBefore, size_t keep) override;
+    void ClearWrongPasswords(std::string_view key) override;
 
 private:
     TSqliteConnection& connection_;
