@@ -1,6 +1,7 @@
 // The class info answer kept as text by the server: the same as one rendered
 // afresh, refreshed at each answer, and given up when a definition changes,
-// by the server or by any other program writing the database.
+// by the server or by any other program writing the database; its tag is the
+// same from every server on one database and never another database's.
 #include "platform/portal/protocol/record_xml.h"
 #include "platform/portal/server/demo_factory.h"
 #include "platform/portal/server/epm_service.h"
@@ -123,12 +124,11 @@ TEST_F(ClassInfoCacheTest, TagNamesTheDefinitionsAndClassesButNotTheAnswerTime) 
     EXPECT_NE(changed, tag);
     EXPECT_EQ(epm_.ClassInfoText(*editor_, kClasses).Tag(), changed);
 
-    // Another service over the same database (a restarted server) never
-    // answers with the tag of this one.
+    // Another service over the same database (another server, or this one
+    // restarted) answers with the same tag.
     TEpmService restarted{*store_, clock_};
-    EXPECT_NE(restarted.ClassInfoTag(*editor_, kClasses), changed);
-    EXPECT_EQ(restarted.ClassInfoText(*editor_, kClasses).Tag(),
-              restarted.ClassInfoTag(*editor_, kClasses));
+    EXPECT_EQ(restarted.ClassInfoTag(*editor_, kClasses), changed);
+    EXPECT_EQ(restarted.ClassInfoText(*editor_, kClasses).Tag(), changed);
 }
 
 TEST_F(ClassInfoCacheTest, AnswerTimeIsWrittenAsTheRecordsLastRefreshed) {
@@ -179,6 +179,57 @@ TEST_F(ClassInfoCacheTest, KeptAnswersStayWithinTheirBound) {
               epm_.ClassInfoText(*editor_, kClasses).Joined());
     EXPECT_EQ(tiny.KeptClassInfoBytes(), 0u);
 }
+
+// Two servers on one database, on either store.
+class ClassInfoTagTest : public testing::AnyStoreTest {
+protected:
+    void AddStage(IPortalStore& store, const char* guid) {
+        auto stage = NewRecord<TEPM_TestStage>();
+        stage->SetGUID(WideString::FromUtf8(guid));
+        stage->SetStageName(WideString::FromUtf8("Burn-in chamber"));
+        store.Write([&](IStoreWriter& writer) {
+            writer.Insert(*FindRecordTable("EPM_TestStage"), stage.As<IPRT_Object>().Get());
+        });
+    }
+
+    testing::FakeClock clock_;
+    const TCaller editor_{TSignedIn{{}, TAccount{"{A1}", "editor", "", TAccountRole::Editor}},
+                          "10.0.0.7"};
+};
+
+TEST_P(ClassInfoTagTest, EveryServerOnOneDatabaseAnswersTheSameTagAndNoOtherDatabaseDoes) {
+    std::unique_ptr<IPortalStore> secondStore = OpenAgain();
+    TEpmService first{*store_, clock_};
+    auto second = std::make_unique<TEpmService>(*secondStore, clock_);
+    const std::string tag = first.ClassInfoTag(editor_, kClasses);
+    EXPECT_EQ(second->ClassInfoTag(editor_, kClasses), tag);
+    EXPECT_EQ(second->ClassInfoText(editor_, kClasses).Tag(), tag);
+
+    // A definition added through the first changes the tag on both.
+    AddStage(*store_, "{S1}");
+    const std::string changed = first.ClassInfoTag(editor_, kClasses);
+    EXPECT_NE(changed, tag);
+    EXPECT_EQ(second->ClassInfoTag(editor_, kClasses), changed);
+    EXPECT_EQ(second->ClassInfoText(editor_, kClasses).Tag(), changed);
+
+    // The second server restarted.
+    second.reset();
+    secondStore = OpenAgain();
+    EXPECT_EQ(TEpmService(*secondStore, clock_).ClassInfoTag(editor_, kClasses), changed);
+
+    // Another database with definitions of the same version.
+    std::unique_ptr<IPortalStore> other = NewOtherDatabase();
+    AddStage(*other, "{S1}");
+    ASSERT_EQ(other->DefinitionVersion(), store_->DefinitionVersion());
+    TEpmService otherServer{*other, clock_};
+    EXPECT_NE(otherServer.ClassInfoTag(editor_, kClasses), changed);
+    EXPECT_NE(otherServer.ClassInfoText(editor_, kClasses).Tag(), changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ClassInfoTagTest,
+                         ::testing::Values(testing::TStoreKind::Sqlite,
+                                           testing::TStoreKind::Postgres),
+                         [](const auto& info) { return testing::StoreKindName(info.param); });
 
 } // namespace
 } // namespace ostrel

@@ -1,7 +1,9 @@
 // The store interface on both stores: records through their tables, look-ups
 // without regard to letter case, concurrent writes each in a transaction of
-// their own, sessions, and the definition version.
+// their own, sessions, wrong passwords, the definition version and the
+// database's identity.
 #include "common/com/guard.h"
+#include "platform/portal/server/sqlite_schema.h"
 #include "store_fixture.h"
 #include "tests/support/wide_text.h"
 
@@ -120,6 +122,92 @@ TEST_P(AnyStoreTest, SessionsComeWithTheirAccount) {
         writer.AddSession(TSession{"other", "{S2}", "Editor later", "{A1}", 200, 201});
     });
     EXPECT_FALSE(store_->FindSession("token-hash"));
+}
+
+// "key count lastWrong" of each of the keys that has a count.
+std::string WrongPasswordsOf(IPortalStore& store, const std::vector<std::string>& keys) {
+    std::string counted;
+    for (const std::string& key : keys) {
+        if (std::optional<TWrongPasswords> wrong = store.FindWrongPasswords(key)) {
+            counted += (counted.empty() ? "" : ", ") + key + " " + std::to_string(wrong->Count) +
+                       " " + std::to_string(wrong->LastWrong);
+        }
+    }
+    return counted;
+}
+
+TEST_P(AnyStoreTest, WrongPasswordsAreCountedForgottenAndBounded) {
+    struct TStep {
+        const char* What;
+        std::vector<std::string> Keys;
+        TDateTime Now;
+        TDateTime ForgetBefore;
+        const char* Counted;
+    };
+    constexpr size_t kKeep = 3;
+    const TStep kSteps[] = {
+        {"two keys", {"a", "b"}, 10, 0, "a 1 10.000000, b 1 10.000000"},
+        {"one of them again", {"a"}, 11, 0, "a 2 11.000000, b 1 10.000000"},
+        {"the ones before forgetBefore forgotten",
+         {"c", "d"},
+         12,
+         10.5,
+         "a 2 11.000000, c 1 12.000000, d 1 12.000000"},
+        {"beyond the kept number the oldest dropped",
+         {"d", "e"},
+         13,
+         0,
+         "c 1 12.000000, d 2 13.000000, e 1 13.000000"},
+        {"a count whose last one is before forgetBefore starts afresh",
+         {"c", "d"},
+         20,
+         12.5,
+         "c 1 20.000000, d 3 20.000000, e 1 13.000000"},
+    };
+    const std::vector<std::string> kKeys = {"a", "b", "c", "d", "e"};
+    for (const TStep& step : kSteps) {
+        SCOPED_TRACE(step.What);
+        store_->Write([&](IStoreWriter& writer) {
+            writer.CountWrongPassword(step.Keys, step.Now, step.ForgetBefore, kKeep);
+        });
+        EXPECT_EQ(WrongPasswordsOf(*store_, kKeys), step.Counted);
+    }
+    store_->Write([](IStoreWriter& writer) { writer.ClearWrongPasswords("d"); });
+    EXPECT_EQ(WrongPasswordsOf(*store_, kKeys), "c 1 20.000000, e 1 13.000000");
+    // Another server on the database reads the same counts.
+    EXPECT_EQ(WrongPasswordsOf(*OpenAgain(), kKeys), "c 1 20.000000, e 1 13.000000");
+}
+
+TEST_P(AnyStoreTest, TheDatabaseIdentityIsDrawnOnceForEachDatabase) {
+    const std::string identity = store_->DatabaseIdentity();
+    EXPECT_EQ(identity.size(), 16u) << identity;
+    EXPECT_EQ(identity.find_first_not_of("0123456789abcdef"), std::string::npos) << identity;
+    store_.reset();
+    store_ = OpenAgain();
+    EXPECT_EQ(store_->DatabaseIdentity(), identity) << "kept over a restart";
+    EXPECT_NE(NewOtherDatabase()->DatabaseIdentity(), identity);
+}
+
+// A database as the previous schema version left it, without the wrong
+// passwords and the identity, gets both when it is opened, and keeps the
+// identity from then on.
+TEST_P(AnyStoreTest, ADatabaseOfThePreviousVersionGetsTheWrongPasswordsAndAnIdentity) {
+    store_.reset();
+    QueryAsAnotherProgram("DROP TABLE WrongPasswords; DROP TABLE DatabaseIdentity; " +
+                          std::string(postgres_ ? "UPDATE ostrel_schema SET version = 2"
+                                                : "PRAGMA user_version = 3"));
+    store_ = OpenAgain();
+    EXPECT_EQ(QueryAsAnotherProgram(postgres_ ? "SELECT version FROM ostrel_schema"
+                                              : "PRAGMA user_version"),
+              std::to_string(postgres_ ? kPgSchemaVersion : kSchemaVersion));
+    const std::string identity = store_->DatabaseIdentity();
+    EXPECT_EQ(identity.size(), 16u) << identity;
+    store_->Write([](IStoreWriter& writer) { writer.CountWrongPassword({"name x"}, 10, 0, 100); });
+    EXPECT_EQ(WrongPasswordsOf(*store_, {"name x"}), "name x 1 10.000000");
+    store_.reset();
+    store_ = OpenAgain();
+    EXPECT_EQ(store_->DatabaseIdentity(), identity);
+    EXPECT_EQ(WrongPasswordsOf(*store_, {"name x"}), "name x 1 10.000000");
 }
 
 TEST_P(AnyStoreTest, TheDefinitionVersionChangesWithEveryDefinitionChangeOnly) {

@@ -2,7 +2,8 @@
 // stations: results written through both are each stored once, a killed
 // server loses no acknowledged result and leaves the other one answering, a
 // session signed in on one is valid on the other, and a definition changed
-// through one is in the other's next class info answer.
+// through one is in the other's next class info answer, under the same tag
+// from both.
 #include "platform/portal/protocol/portal_protocol.h"
 #include "platform/portal/protocol/record_xml.h"
 #include "platform/portal/protocol/sign_in_result.h"
@@ -126,6 +127,14 @@ TEST_F(PortalTwoServersTest, ADefinitionChangedThroughOneIsInTheOthersNextClassI
     ASSERT_TRUE(before);
     ASSERT_EQ(before->status, 200);
     EXPECT_EQ(before->body.find("Added elsewhere"), std::string::npos);
+    // Both answer the same tag: a station moving between them keeps its
+    // answer.
+    const std::string tag = before->get_header_value("ETag");
+    ASSERT_FALSE(tag.empty());
+    auto fromFirst =
+        first.Get(path, {{"Authorization", "Bearer " + editor}, {"If-None-Match", tag}});
+    ASSERT_TRUE(fromFirst);
+    EXPECT_EQ(fromFirst->status, 304);
 
     auto stored = first.Post(portal::kRecordsPath, Bearer(editor),
                              "<Records><EPM_TestElement><InstanceName>Added elsewhere"
@@ -138,7 +147,10 @@ TEST_F(PortalTwoServersTest, ADefinitionChangedThroughOneIsInTheOthersNextClassI
     ASSERT_TRUE(after);
     ASSERT_EQ(after->status, 200);
     EXPECT_NE(after->body.find("Added elsewhere"), std::string::npos);
-    EXPECT_NE(after->get_header_value("ETag"), before->get_header_value("ETag"));
+    EXPECT_NE(after->get_header_value("ETag"), tag);
+    auto afterFromFirst = first.Get(path, Bearer(editor));
+    ASSERT_TRUE(afterFromFirst);
+    EXPECT_EQ(afterFromFirst->get_header_value("ETag"), after->get_header_value("ETag"));
 }
 
 } // namespace

@@ -94,11 +94,13 @@ protected:
 
     // A database as version 1 left it: the boards of NewDatabase and test
     // results stored in the order they came, a board's scattered among the
-    // others', with gaps in their Ids, and no yield counters.
+    // others', with gaps in their Ids, no yield counters, no wrong passwords
+    // and no identity.
     std::filesystem::path Version1Database() {
         std::filesystem::path path = NewDatabase("version1.db");
         TSqliteConnection connection(path.string(), /*create=*/false);
-        std::string yieldCounters = "DROP INDEX EPM_TestElement_Test;\n";
+        std::string yieldCounters = "DROP INDEX EPM_TestElement_Test;\n"
+                                    "DROP TABLE WrongPasswords;\nDROP TABLE DatabaseIdentity;\n";
         for (const auto& table : YieldTables()) {
             yieldCounters += "DROP TABLE " + std::string(table.Name) + ";\n";
         }
@@ -185,10 +187,14 @@ TEST_F(SchemaTest, AVersion1DatabaseIsUpgradedInPlaceWithEveryResultKept) {
     EXPECT_EQ(QueryDatabase(path, "PRAGMA user_version"), std::to_string(kSchemaVersion));
     EXPECT_EQ(QueryDatabase(path, "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(SchemaText(path), SchemaText(NewDatabase("new.db")));
+    const std::string identity = QueryDatabase(path, "SELECT Identity FROM DatabaseIdentity");
+    EXPECT_EQ(identity.size(), 16u) << identity;
+    EXPECT_NE(identity, QueryDatabase(folder_ / "new.db", "SELECT Identity FROM DatabaseIdentity"));
 
-    // Opened again, it is read as it is.
+    // Opened again, it is read as it is, its identity too.
     TSqliteStore again(path.string(), TSqliteStore::TOpenMode::Existing);
     EXPECT_EQ(Details(again, "1000CC"), Expected("{B2}"));
+    EXPECT_EQ(again.DatabaseIdentity(), identity);
 }
 
 TEST_F(SchemaTest, ADatabaseThisServerCannotReadIsRefusedUnchanged) {

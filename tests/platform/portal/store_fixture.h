@@ -56,9 +56,27 @@ protected:
         return postgres_ ? postgres_->Query(sql) : QueryDatabase(Path(), sql);
     }
     std::string Path() const { return (folder_ / "portal.db").string(); }
+    // Another store on the store's database, as a second server, or the
+    // server restarted, opens it.
+    std::unique_ptr<IPortalStore> OpenAgain() const {
+        if (postgres_) {
+            return std::make_unique<TPgStore>(postgres_->Uri(), TPgSchemaOpening::Existing);
+        }
+        return std::make_unique<TSqliteStore>(Path(), TSqliteStore::TOpenMode::Existing);
+    }
+    // A store on another new database of the same kind.
+    std::unique_ptr<IPortalStore> NewOtherDatabase() {
+        if (postgres_) {
+            otherPostgres_ = std::make_unique<TPrivateDatabase>(TPrivateDatabase::TContent::Empty);
+            return std::make_unique<TPgStore>(otherPostgres_->Uri(), TPgSchemaOpening::CreateNew);
+        }
+        return std::make_unique<TSqliteStore>((folder_ / "other.db").string(),
+                                              TSqliteStore::TOpenMode::CreateNew);
+    }
 
     std::filesystem::path folder_;
     std::unique_ptr<TPrivateDatabase> postgres_;
+    std::unique_ptr<TPrivateDatabase> otherPostgres_;
     std::unique_ptr<IPortalStore> store_;
 };
 

@@ -320,8 +320,9 @@ TEST_P(YieldStoreTest, AnUpgradedDatabaseGetsTheCountersOfAFreshCount) {
     const std::string report = Report(kDay0, kDay0 + 3);
     ASSERT_NE(counted.find("YieldBoards:\n{"), std::string::npos) << counted;
 
-    // The database as the version before the counters left it.
-    std::string drop;
+    // The database as the version before the counters left it, before the
+    // wrong passwords and the identity too.
+    std::string drop = "DROP TABLE WrongPasswords;\nDROP TABLE DatabaseIdentity;\n";
     for (const auto& table : YieldTables()) {
         drop += "DROP TABLE " + std::string(table.Name) + ";\n";
     }
