@@ -1,10 +1,11 @@
 // TPgStore: the portal's storage in a PostgreSQL database, for a factory with
 // several epm-server processes in front of one database. Everything a
 // request needs lives in the database (records, accounts, sessions, the
-// definition version, the wrong passwords counted), so any of the servers can answer any request.
-// Each Write is one transaction on a connection of its own, acknowledged once PostgreSQL has
-// committed it durably; concurrent writes share the log flushes of the server's group commit.
-// Connections are kept in a pool.
+// definition version, the wrong passwords counted, the database's identity),
+// so any of the servers can answer any request. Each Write is one
+// transaction on a connection of its own, acknowledged once PostgreSQL has
+// committed it durably; concurrent writes share the log flushes of the
+// server's group commit. Connections are kept in a pool.
 #pragma once
 
 #include "platform/portal/server/pg_connection.h"
