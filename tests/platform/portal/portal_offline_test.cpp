@@ -91,7 +91,8 @@ TEST(PortalOfflineTest, RestartedStationRevalidatesItsCopyAndDownloadsChanges) {
     EXPECT_EQ(LoadKindNames(server), names);
     EXPECT_NE(ReadFile(copy).find("Changed by hand"), std::string::npos);
 
-    // A copy from before a server restart is downloaded again as well.
+    // The same server restarted on the same database answers the same tag:
+    // the copy from before the restart stays current, not downloaded again.
     text = ReadFile(copy);
     at = text.find(kKindName);
     ASSERT_NE(at, std::string::npos);
@@ -99,7 +100,7 @@ TEST(PortalOfflineTest, RestartedStationRevalidatesItsCopyAndDownloadsChanges) {
     WriteFile(copy, text);
     server.Kill(SIGTERM);
     server.Start();
-    EXPECT_EQ(LoadKindNames(server), names);
+    EXPECT_EQ(LoadKindNames(server), kept);
 }
 
 } // namespace
