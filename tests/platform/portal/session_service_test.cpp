@@ -86,6 +86,11 @@ TEST_F(SessionServiceTest, SessionsAreCheckedAndRunOut) {
 
 enum class TTried { SignedIn, Unauthorized, TooManyTries };
 
+void PrintTo(TTried tried, std::ostream* out) {
+    const char* kNames[] = {"signed in", "unauthorized", "too many tries"};
+    *out << kNames[static_cast<int>(tried)];
+}
+
 // Two servers on one database; the stored "hash" of a test account is its
 // password, so that no try pays for argon2id.
 class SharedWrongPasswordsTest : public testing::AnyStoreTest {
