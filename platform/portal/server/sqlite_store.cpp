@@ -26,15 +26,6 @@ constexpr int kCommitterCheckpointPages = 50000;
 // index pages it changes there; readers come back to the boards asked for.
 constexpr const char* kWriterCacheSize = "PRAGMA cache_size=-65536;";
 constexpr const char* kReaderCacheSize = "PRAGMA cache_size=-16384;";
-// Database pages are read through a memory map (up to SQLite's build limit)
-// rather than copied by a system call each; pages in the log still are.
-constexpr const char* kMemoryMap = "PRAGMA mmap_size=17179869184;";
-// The database file grows (and shrinks) by this much at a time. Every
-// connection maps the whole file again when its size changes, and unmapping
-// hundreds of megabytes costs more than the read it serves: grown page by
-// page at each checkpoint, the remapping took a third of the server's time
-// under a stream of results.
-constexpr int kFileChunkBytes = 16 << 20;
 
 // One read transaction: the reads inside it see one state of the database.
 class TReadTransaction {
@@ -134,10 +125,12 @@ std::unique_ptr<TSqliteConnection> TSqliteStore::OpenConnection(bool create) con
     // Every commit reaches the disk before it returns: an acknowledged write
     // survives a crash of the server or of the machine. Checkpoints sync the
     // database file before the log is reused.
-    connection->Execute(std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;") +
-                        kMemoryMap);
-    int chunk = kFileChunkBytes;
-    sqlite3_file_control(connection->Handle(), "main", SQLITE_FCNTL_CHUNK_SIZE, &chunk);
+    // Pages are read with a system call each, not through a memory map: in
+    // WAL mode a connection unmaps the whole file at every read transaction
+    // that follows a commit, and unmapping hundreds of megabytes costs more
+    // than the reads it saves; under a stream of results it took a third of
+    // the server's time.
+    connection->Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
     return connection;
 }
 
