@@ -62,14 +62,19 @@ namespace {
 // The grown results are dated over the year from this day on.
 constexpr TDateTime kGrownFrom = 45000;
 
-// Drops the yield counters, so that the server fills them from every result
-// when it opens the database next.
+// The schema versions before the yield counters.
+constexpr int kSqliteVersionBeforeCounters = 2;
+constexpr int kPgVersionBeforeCounters = 1;
+
+// Drops the yield counters and the tables of the schema steps after them
+// (the same names on both stores), so that the server fills the counters
+// from every result when it opens the database next.
 std::string DropYieldCountersSql() {
     std::string sql;
     for (const auto& table : YieldTables()) {
         sql += "DROP TABLE " + std::string(table.Name) + ";\n";
     }
-    return sql;
+    return sql + "DROP TABLE WrongPasswords;\nDROP TABLE DatabaseIdentity;\n";
 }
 
 double Milliseconds(Clock::duration duration) {
@@ -162,8 +167,9 @@ void GrowDatabase(const std::filesystem::path& database, long boards, long resul
                     test +
                     ", printf('Bench element %d', i), printf('%d', i), 'MCU', 'monitor.elf', '0', "
                     "0, 1, i % 6, i FROM n;");
-    Execute(db, DropYieldCountersSql() + "PRAGMA user_version = " +
-                    std::to_string(kSchemaVersion - 1) + "; COMMIT; PRAGMA journal_mode = WAL;");
+    Execute(db, DropYieldCountersSql() +
+                    "PRAGMA user_version = " + std::to_string(kSqliteVersionBeforeCounters) +
+                    "; COMMIT; PRAGMA journal_mode = WAL;");
     sqlite3_close(db);
 }
 
@@ -223,7 +229,7 @@ void GrowPostgres(const testing::TTestServer& server, long boards, long results,
                  "FROM generate_series(1, " +
                  std::to_string(elements) + ") i");
     server.Query(DropYieldCountersSql() +
-                 "UPDATE ostrel_schema SET version = " + std::to_string(kPgSchemaVersion - 1));
+                 "UPDATE ostrel_schema SET version = " + std::to_string(kPgVersionBeforeCounters));
     server.Query("VACUUM ANALYZE");
 }
 
