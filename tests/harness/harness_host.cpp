@@ -40,6 +40,9 @@ THarnessHost::~THarnessHost() {
             DestroyDocument(document.Get());
         }
     }
+    // The notifications the client recorded hold documents, which hold the
+    // module: dropped, so that the module goes with the host.
+    client_->Notifications.clear();
     client_->Modules.clear();
     module_ = nullptr;
 }
