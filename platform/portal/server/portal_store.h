@@ -69,14 +69,14 @@ struct TAttachmentContent {
     std::string Bytes;
 };
 
-// Reads and writes inside one write transaction; what it reads includes the
-// transaction's own uncommitted changes.
 // A record asked for by its table and GUID.
 struct TRecordKey {
     const TRecordTable* Table = nullptr;
     std::string Guid;
 };
 
+// Reads and writes inside one write transaction; what it reads includes the
+// transaction's own uncommitted changes.
 class IStoreWriter {
 public:
     virtual ComPtr<IPRT_Object> FindRecord(const TRecordTable& table, std::string_view guid) = 0;
