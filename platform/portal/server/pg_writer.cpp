@@ -107,8 +107,7 @@ std::vector<ComPtr<IPRT_Object>> TPgWriter::FindRecords(const std::vector<TRecor
 
 void TPgWriter::ExpectInsert(const TRecordTable& table, IPRT_Object* record) {
     if (!drawn_.contains(table.Name) && !drawing_.contains(table.Name)) {
-        drawing_.emplace(table.Name, Ask("SELECT nextval(pg_get_serial_sequence($1, 'id'))",
-                                         TPgParams().Text(PgName(table.Name))));
+        drawing_.emplace(table.Name, DrawRowNumber(table));
     }
     if (auto result = QueryRecordInterface<IEPM_TestResult>(record)) {
         counting_.emplace(yieldSql_, result.Get());
@@ -123,22 +122,19 @@ bool TPgWriter::UniqueIdRegistered(std::string_view uniqueId) {
                .Rows() > 0;
 }
 
+TPgWriter::TAnswer TPgWriter::DrawRowNumber(const TRecordTable& table) {
+    return Ask("SELECT nextval(pg_get_serial_sequence($1, 'id'))",
+               TPgParams().Text(PgName(table.Name)));
+}
+
 int64_t TPgWriter::NextRowNumber(const TRecordTable& table) {
     auto drawn = drawn_.find(table.Name);
     if (drawn != drawn_.end()) {
         return drawn->second;
     }
-    auto drawing = drawing_.find(table.Name);
-    int64_t number = drawing != drawing_.end()
-                         ? drawing->second().Integer(0, 0)
-                         : Run("SELECT nextval(pg_get_serial_sequence($1, 'id'))",
-                               TPgParams().Text(PgName(table.Name)))
-                               .Integer(0, 0);
-    if (drawing != drawing_.end()) {
-        drawing_.erase(drawing);
-    }
-    drawn_.emplace(table.Name, number);
-    return number;
+    auto drawing = drawing_.extract(table.Name);
+    TAnswer answer = drawing ? std::move(drawing.mapped()) : DrawRowNumber(table);
+    return drawn_.emplace(table.Name, answer().Integer(0, 0)).first->second;
 }
 
 void TPgWriter::Insert(const TRecordTable& table, IPRT_Object* record) {

@@ -73,6 +73,8 @@ private:
     TAnswer Ask(std::string sql, TPgParams params);
     // Sends every statement held; their results in order.
     std::vector<TPgResult> Send();
+    // Holds the drawing of the table's next row number from its sequence.
+    TAnswer DrawRowNumber(const TRecordTable& table);
 
     TPgConnection& connection_;
     std::vector<THeld> held_;
